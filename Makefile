@@ -1,0 +1,42 @@
+# The two set-up commands: `make run` builds and starts the program, `make test` builds
+# and runs the tests (once normally, once under AddressSanitizer and UBSan).
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps build run test test-normal test-asan bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSETTINGS_WERROR=ON
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./scripts/run-settings.sh $(BUILD)
+
+test: test-normal test-asan
+
+test-normal: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSETTINGS_WERROR=ON
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSETTINGS_WERROR=ON -DSETTINGS_SANITIZE=ON -DSETTINGS_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	./$(BUILD)/bench/settings_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

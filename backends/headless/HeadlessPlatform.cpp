@@ -1,0 +1,294 @@
+#include "HeadlessPlatform.h"
+
+#include <algorithm>
+
+#include "ComCtrls.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// Handles keep a copy of what they were last told, pulled from the core object, the way
+// a real backend's widget would show it.
+class THeadlessWindow : public virtual IWindowHandle {
+ public:
+  explicit THeadlessWindow(TControl* control) : FControl(control) { Pull(); }
+  void BoundsChanged() override { Bounds = FControl->BoundsRect(); }
+  void VisibleChanged() override { Visible = FControl->Visible(); }
+  void EnabledChanged() override { Enabled = FControl->Enabled(); }
+
+  TRect Bounds;
+  bool Visible = false;
+  bool Enabled = true;
+
+ protected:
+  void Pull() {
+    Bounds = FControl->BoundsRect();
+    Visible = FControl->Visible();
+    Enabled = FControl->Enabled();
+  }
+  TControl* FControl;
+};
+
+class THeadlessForm : public THeadlessWindow, public IFormHandle {
+ public:
+  explicit THeadlessForm(TCustomForm* form) : THeadlessWindow(form), FForm(form) { Caption = form->Caption(); }
+  void CaptionChanged() override { Caption = FForm->Caption(); }
+  void StyleChanged() override {}
+  void MenuChanged() override {}
+  void Activate() override {}
+  TFrameMetrics FrameMetrics() override {
+    return Platform()->DefaultFrameMetrics(FForm->BorderStyle(), FForm->Menu() != nullptr);
+  }
+  String Caption;
+
+ private:
+  TCustomForm* FForm;
+};
+
+class THeadlessSurface : public THeadlessWindow {
+ public:
+  using THeadlessWindow::THeadlessWindow;
+};
+
+class THeadlessButton : public THeadlessWindow, public IButtonHandle {
+ public:
+  explicit THeadlessButton(TButton* b) : THeadlessWindow(b), FButton(b) { Caption = b->Caption(); }
+  void CaptionChanged() override { Caption = FButton->Caption(); }
+  String Caption;
+
+ private:
+  TButton* FButton;
+};
+
+class THeadlessMemo : public THeadlessWindow, public IMemoHandle {
+ public:
+  explicit THeadlessMemo(TCustomMemo* m) : THeadlessWindow(m), FMemo(m) { TextChanged(); }
+  void TextChanged() override { Text = FMemo->AllText(); }
+  void OptionsChanged() override {}
+  String Text;
+
+ private:
+  TCustomMemo* FMemo;
+};
+
+class THeadlessRichEdit : public THeadlessWindow, public IRichEditHandle {
+ public:
+  explicit THeadlessRichEdit(TCustomMemo* m) : THeadlessWindow(m), FMemo(m) { TextChanged(); }
+  void TextChanged() override { Text = FMemo->AllText(); }
+  void OptionsChanged() override {}
+  String Text;
+
+ private:
+  TCustomMemo* FMemo;
+};
+
+class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
+ public:
+  explicit THeadlessCombo(TComboBox* c) : THeadlessWindow(c), FCombo(c) {
+    ItemsChanged();
+    SelectionChanged();
+  }
+  void ItemsChanged() override { Items = FCombo->Items().ToVector(); }
+  void SelectionChanged() override { Text = FCombo->Text(); }
+  std::vector<String> Items;
+  String Text;
+
+ private:
+  TComboBox* FCombo;
+};
+
+class THeadlessStatusBar : public THeadlessWindow, public IStatusBarHandle {
+ public:
+  explicit THeadlessStatusBar(TStatusBar* s) : THeadlessWindow(s), FBar(s) { PanelsChanged(); }
+  void PanelsChanged() override { Panels = FBar->Panels().Count(); }
+  int Panels = 0;
+
+ private:
+  TStatusBar* FBar;
+};
+
+}  // namespace
+
+THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h} {}
+
+THeadlessPlatform::~THeadlessPlatform() = default;
+
+TFrameMetrics THeadlessPlatform::DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) {
+  int menu = hasMenu ? 19 : 0;
+  switch (style) {
+    case bsNone:
+      return TFrameMetrics{0, menu, 0, 0};
+    case bsToolWindow:
+    case bsSizeToolWin:
+      return TFrameMetrics{4, 20 + menu, 4, 4};
+    default:
+      return TFrameMetrics{4, 23 + menu, 4, 4};
+  }
+}
+
+TPoint THeadlessPlatform::DefaultWindowPosition(int index) {
+  int step = 24 * (1 + index % 8);
+  return Point(step, step);
+}
+
+std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
+  return std::make_unique<THeadlessForm>(form);
+}
+std::unique_ptr<IWindowHandle> THeadlessPlatform::CreateSurfaceHandle(TWinControl* c, IWindowHandle*) {
+  return std::make_unique<THeadlessSurface>(c);
+}
+std::unique_ptr<IButtonHandle> THeadlessPlatform::CreateButtonHandle(TButton* c, IWindowHandle*) {
+  return std::make_unique<THeadlessButton>(c);
+}
+std::unique_ptr<IMemoHandle> THeadlessPlatform::CreateMemoHandle(TMemo* c, IWindowHandle*) {
+  return std::make_unique<THeadlessMemo>(c);
+}
+std::unique_ptr<IRichEditHandle> THeadlessPlatform::CreateRichEditHandle(TRichEdit* c, IWindowHandle*) {
+  return std::make_unique<THeadlessRichEdit>(c);
+}
+std::unique_ptr<IComboBoxHandle> THeadlessPlatform::CreateComboBoxHandle(TComboBox* c, IWindowHandle*) {
+  return std::make_unique<THeadlessCombo>(c);
+}
+std::unique_ptr<IStatusBarHandle> THeadlessPlatform::CreateStatusBarHandle(TStatusBar* c, IWindowHandle*) {
+  return std::make_unique<THeadlessStatusBar>(c);
+}
+
+bool THeadlessPlatform::StartTimer(TTimerToken token, unsigned ms) {
+  StopTimer(token);
+  if (FTimerLimit >= 0 && static_cast<int>(FTimers.size()) >= FTimerLimit) return false;
+  unsigned period = std::max(1u, ms);
+  FTimers.push_back(Timer{token, period, FNow + period, FTimerOrder++});
+  return true;
+}
+
+void THeadlessPlatform::StopTimer(TTimerToken token) {
+  FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(), [token](const Timer& t) { return t.Token == token; }),
+                FTimers.end());
+}
+
+void THeadlessPlatform::AdvanceTime(unsigned ms) {
+  unsigned target = FNow + ms;
+  for (;;) {
+    auto next = std::min_element(FTimers.begin(), FTimers.end(), [](const Timer& a, const Timer& b) {
+      return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
+    });
+    if (next == FTimers.end() || next->Due > target) break;
+    FNow = next->Due;
+    next->Due += next->Period;
+    TTimerToken token = next->Token;
+    if (Application) Application->TimerFired(token);
+    ProcessMessages();
+  }
+  FNow = target;
+  ProcessMessages();
+}
+
+void THeadlessPlatform::Run() { ProcessMessages(); }
+
+int THeadlessPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
+  int answer;
+  if (!FAnswers.empty()) {
+    answer = FAnswers.front();
+    FAnswers.pop_front();
+  } else {
+    static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
+    static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
+    unsigned kind = flags & 0xF;
+    if (kind > 5) kind = 0;
+    answer = (flags & MB_DEFBUTTON2) ? secondButton[kind] : firstButton[kind];
+  }
+  FBoxes.push_back(THeadlessMessageBox{text, caption, flags, answer});
+  return answer;
+}
+
+void THeadlessPlatform::ProcessMessages() {
+  if (Application) Application->ProcessMessages();
+}
+
+void THeadlessPlatform::MouseMove(TPoint screen) {
+  FCursor = screen;
+  if (Application) Application->MouseMoved(nullptr, screen);
+  ProcessMessages();
+}
+
+TPoint THeadlessPlatform::ScreenPoint(TControl* control, int x, int y) { return control->ClientToScreen(Point(x, y)); }
+
+TPoint THeadlessPlatform::CentreOf(TControl* control) {
+  return control->ClientToScreen(Point(control->Width() / 2, control->Height() / 2));
+}
+
+void THeadlessPlatform::MoveToCentre(TControl* control) { MouseMove(CentreOf(control)); }
+
+void THeadlessPlatform::LeaveWindows() {
+  FCursor = Point(-10000, -10000);
+  if (Application) Application->MouseLeftWindows();
+  ProcessMessages();
+}
+
+void THeadlessPlatform::MouseDown(TPoint screen, TMouseButton button) {
+  FCursor = screen;
+  if (Application) Application->MouseButtonDown(nullptr, button, screen, FNow);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::MouseUp(TPoint screen, TMouseButton button) {
+  FCursor = screen;
+  if (Application) Application->MouseButtonUp(nullptr, button, screen, FNow);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::Click(TPoint screen) {
+  FCursor = screen;
+  if (Application) Application->MouseMoved(nullptr, screen);
+  if (Screen) {
+    TCustomForm* form = Screen->FormAt(screen);
+    if (form && Screen->ActiveForm() != form) Activate(form, true);
+  }
+  MouseDown(screen);
+  MouseUp(screen);
+}
+
+bool THeadlessPlatform::PressKey(unsigned key) {
+  bool used = Application && Application->KeyPressed(nullptr, key);
+  ProcessMessages();
+  return used;
+}
+
+void THeadlessPlatform::Activate(TCustomForm* form, bool byClick) {
+  if (Application) Application->WindowActivated(form, byClick);
+}
+
+void THeadlessPlatform::CloseBox(TCustomForm* form) {
+  if (Application) Application->CloseBoxPressed(form);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::MoveWindow(TCustomForm* form, const TRect& outer) {
+  if (Application) Application->WindowMovedByUser(form, outer);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::ChooseComboItem(TComboBox* combo, int index) {
+  if (Application) Application->ComboItemChosen(combo, index);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::TypeComboText(TComboBox* combo, const String& text) {
+  if (Application) Application->ControlTextEdited(combo, text);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::PressButton(TButton* button) {
+  if (Application) Application->ButtonPressed(button);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::ChooseMenuItem(TMenuItem* item) {
+  if (Application) Application->MenuItemChosen(item);
+  ProcessMessages();
+}
+
+THeadlessSession::THeadlessSession(int w, int h) : FPlatform(w, h) { InitializeToolkit(&FPlatform); }
+
+THeadlessSession::~THeadlessSession() { FinalizeToolkit(); }

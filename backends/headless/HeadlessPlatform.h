@@ -1,0 +1,118 @@
+// A deterministic platform for tests: a virtual screen, cursor and clock, fixed window
+// frames, scripted message-box answers, a record of error reports, and helpers that drive
+// the core through the same entry points the Qt backend uses.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "Forms.h"
+
+class TMenuItem;
+
+struct THeadlessMessageBox {
+  String Text;
+  String Caption;
+  unsigned Flags;
+  int Answer;
+};
+
+class THeadlessPlatform : public IPlatform {
+ public:
+  explicit THeadlessPlatform(int screenWidth = 1280, int screenHeight = 1024);
+  ~THeadlessPlatform() override;
+
+  // ---- IPlatform ----
+  TSize ScreenSize() override { return FScreen; }
+  TPoint CursorPos() override { return FCursor; }
+  TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
+  TPoint DefaultWindowPosition(int index) override;
+  std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
+  std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
+  std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;
+  std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
+  std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) override;
+  std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) override;
+  std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) override;
+  bool StartTimer(TTimerToken token, unsigned ms) override;
+  void StopTimer(TTimerToken token) override;
+  unsigned TickCount() override { return FNow; }
+  void Run() override;
+  void Quit() override { FQuitRequested = true; }
+  void WakeUp() override {}
+  int MessageBox(const String& text, const String& caption, unsigned flags) override;
+  void ShowError(const String& message) override { FErrors.push_back(message); }
+  ITextService& Text() override { return DefaultTextService(); }
+
+  // ---- the virtual screen, clock and answers ----
+  void SetScreenSize(int width, int height) { FScreen = TSize{width, height}; }
+  // Moves the clock; due timers fire in time order, and the loop runs after each tick.
+  void AdvanceTime(unsigned ms);
+  // At most this many timers at once (-1: no limit).
+  void SetTimerLimit(int limit) { FTimerLimit = limit; }
+  int RunningTimers() const { return static_cast<int>(FTimers.size()); }
+  // Answers for the next message boxes, in order; without one a box answers its default
+  // button.
+  void QueueMessageBoxAnswer(int answer) { FAnswers.push_back(answer); }
+  const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
+  const std::vector<String>& Errors() const { return FErrors; }
+  bool QuitRequested() const { return FQuitRequested; }
+
+  // ---- the user ----
+  // Moves the cursor to a screen point, reports the move and runs the loop.
+  void MouseMove(TPoint screen);
+  // The screen point of a control's client point.
+  static TPoint ScreenPoint(TControl* control, int x, int y);
+  void MoveTo(TControl* control, int x, int y) { MouseMove(ScreenPoint(control, x, y)); }
+  void MoveToCentre(TControl* control);
+  // The cursor leaves every window of the program.
+  void LeaveWindows();
+  void MouseDown(TPoint screen, TMouseButton button = mbLeft);
+  void MouseUp(TPoint screen, TMouseButton button = mbLeft);
+  // Press and release at one point; activates the window under it first, as a click does.
+  void Click(TPoint screen);
+  void ClickControl(TControl* control) { Click(CentreOf(control)); }
+  static TPoint CentreOf(TControl* control);
+  bool PressKey(unsigned key);
+  void Activate(TCustomForm* form, bool byClick = false);
+  void CloseBox(TCustomForm* form);
+  void MoveWindow(TCustomForm* form, const TRect& outer);
+  void ChooseComboItem(TComboBox* combo, int index);
+  void TypeComboText(TComboBox* combo, const String& text);
+  void PressButton(TButton* button);
+  void ChooseMenuItem(TMenuItem* item);
+  // Runs the loop once: posted messages, painting, the idle moment.
+  void ProcessMessages();
+
+ private:
+  struct Timer {
+    TTimerToken Token;
+    unsigned Period;
+    unsigned Due;
+    unsigned Order;
+  };
+  TSize FScreen;
+  TPoint FCursor{-1, -1};
+  unsigned FNow = 1000;
+  unsigned FTimerOrder = 0;
+  std::vector<Timer> FTimers;
+  int FTimerLimit = -1;
+  std::deque<int> FAnswers;
+  std::vector<THeadlessMessageBox> FBoxes;
+  std::vector<String> FErrors;
+  bool FQuitRequested = false;
+};
+
+// Sets up the toolkit on a headless platform for one test and tears it down afterwards.
+class THeadlessSession {
+ public:
+  explicit THeadlessSession(int screenWidth = 1280, int screenHeight = 1024);
+  ~THeadlessSession();
+  THeadlessSession(const THeadlessSession&) = delete;
+  THeadlessSession& operator=(const THeadlessSession&) = delete;
+  THeadlessPlatform& Platform() { return FPlatform; }
+
+ private:
+  THeadlessPlatform FPlatform;
+};

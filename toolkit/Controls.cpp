@@ -1,0 +1,789 @@
+#include "Controls.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TSizeConstraints, TPersistent)
+
+void TSizeConstraints::Assign(TPersistent* source) {
+  if (auto* o = dynamic_cast<TSizeConstraints*>(source)) {
+    FMinWidth = o->FMinWidth;
+    FMinHeight = o->FMinHeight;
+    FMaxWidth = o->FMaxWidth;
+    FMaxHeight = o->FMaxHeight;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+#define TK_CONSTRAINT_SETTER(Name)                \
+  void TSizeConstraints::Set##Name(int v) {       \
+    if (F##Name == v) return;                     \
+    F##Name = v;                                  \
+    Changed();                                    \
+  }
+TK_CONSTRAINT_SETTER(MinWidth)
+TK_CONSTRAINT_SETTER(MinHeight)
+TK_CONSTRAINT_SETTER(MaxWidth)
+TK_CONSTRAINT_SETTER(MaxHeight)
+#undef TK_CONSTRAINT_SETTER
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+  if (FMaxWidth > 0 && width > FMaxWidth) width = FMaxWidth;
+  if (FMaxHeight > 0 && height > FMaxHeight) height = FMaxHeight;
+  if (FMinWidth > 0 && width < FMinWidth) width = FMinWidth;
+  if (FMinHeight > 0 && height < FMinHeight) height = FMinHeight;
+}
+
+void TSizeConstraints::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TControl, TComponent,
+                   {CM_MOUSEENTER, MessageHandler(&TControl::CMMouseEnter)},
+                   {CM_MOUSELEAVE, MessageHandler(&TControl::CMMouseLeave)})
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), FConstraints(std::make_unique<TSizeConstraints>()), FFont(std::make_unique<TFont>()) {
+  FFont->OnChange = MakeEvent<&TControl::DoFontChange>(this);
+  FConstraints->OnChange = MakeEvent<&TControl::DoConstraintsChange>(this);
+}
+
+TControl::~TControl() {
+  Destroying();
+  if (Application) Application->ControlDestroyed(this);
+  if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == FParent) return;
+  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (FParent) FParent->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  FConstraints->Apply(width, height);
+  if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
+  TRect old = BoundsRect();
+  bool moved = left != FLeft || top != FTop;
+  bool sized = width != FWidth || height != FHeight;
+  FLeft = left;
+  FTop = top;
+  FWidth = width;
+  FHeight = height;
+  if (!dynamic_cast<TWinControl*>(this) && FParent && FVisible) {
+    FParent->InvalidateRect(old);
+    FParent->InvalidateRect(BoundsRect());
+  }
+  if (!FAnchoring) UpdateAnchorRules();
+  BoundsChanged(moved, sized);
+  if (sized) Resize();
+  if (FParent && FAlign != alNone && !FAnchoring) FParent->Realign();
+}
+
+void TControl::SetClientWidth(int v) { SetWidth(v + (FWidth - ClientWidth())); }
+void TControl::SetClientHeight(int v) { SetHeight(v + (FHeight - ClientHeight())); }
+
+TPoint TControl::ClientOrigin() const {
+  if (!FParent) return Point(FLeft, FTop);
+  TPoint p = FParent->ClientOrigin();
+  return Point(p.X + FLeft, p.Y + FTop);
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  TPoint o = ClientOrigin();
+  return Point(p.X + o.X, p.Y + o.Y);
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  TPoint o = ClientOrigin();
+  return Point(p.X - o.X, p.Y - o.Y);
+}
+
+void TControl::SetVisible(bool v) {
+  if (FVisible == v) return;
+  VisibleChanging();
+  FVisible = v;
+  if (FParent) {
+    FParent->InvalidateRect(BoundsRect());
+    if (FAlign != alNone) FParent->Realign();
+  }
+  if (!v && Application) Application->ControlHidden(this);
+}
+
+bool TControl::Showing() const { return FVisible && FParent && FParent->Showing(); }
+
+void TControl::SetEnabled(bool v) {
+  if (FEnabled == v) return;
+  FEnabled = v;
+  Invalidate();
+}
+
+void TControl::SetAlign(TAlign v) {
+  if (FAlign == v) return;
+  FAlign = v;
+  if (FParent) FParent->Realign();
+}
+
+void TControl::SetAnchors(TAnchors v) {
+  FAnchors = v;
+  UpdateAnchorRules();
+}
+
+void TControl::SetText(const String& v) {
+  if (FText == v) return;
+  FText = v;
+  Invalidate();
+}
+
+void TControl::SetColor(TColor v) {
+  if (FColor == v) {
+    FParentColor = false;
+    return;
+  }
+  FColor = v;
+  FParentColor = false;
+  Invalidate();
+}
+
+void TControl::SetParentColor(bool v) {
+  if (FParentColor == v) return;
+  FParentColor = v;
+  if (v) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (FParentColor && FParent && FColor != FParent->Color()) {
+    FColor = FParent->Color();
+    Invalidate();
+  }
+}
+
+void TControl::SetParentFont(bool v) {
+  if (FParentFont == v) return;
+  FParentFont = v;
+  if (v) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  bool keep = FParentFont;
+  FFont->Assign(&FParent->Font());
+  FParentFont = keep;
+}
+
+void TControl::DoFontChange(TObject*) {
+  // A font set on the control itself ends the following of the parent's font; the
+  // parent's font arriving through ParentFontChanged restores the flag after the copy.
+  FParentFont = false;
+  FontChanged();
+}
+
+void TControl::FontChanged() { Invalidate(); }
+
+void TControl::DoConstraintsChange(TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); }
+
+void TControl::SetName(const String& name) {
+  bool changeText = FControlStyle.Contains(csSetCaption) && !ComponentState().Contains(csLoading) &&
+                    Name() == FText &&
+                    (!Owner() || !Owner()->ComponentState().Contains(csLoading));
+  TComponent::SetName(name);
+  if (changeText) SetText(name);
+}
+
+void TControl::InvalidateParentArea(const TRect& r) {
+  if (FParent) FParent->InvalidateRect(r);
+}
+
+void TControl::Invalidate() {
+  if (FParent && FVisible) FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TControl::BringToFront() {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.push_back(this);
+  Invalidate();
+}
+
+void TControl::SendToBack() {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.insert(list.begin(), this);
+  Invalidate();
+}
+
+LRESULT TControl::Perform(Cardinal msg, WPARAM wparam, LPARAM lparam) {
+  TMessage m{msg, wparam, lparam, 0};
+  WndProc(m);
+  return m.Result;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+TCustomForm* TControl::ParentForm() const {
+  const TControl* c = this;
+  while (c->FParent) c = c->FParent;
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  UpdateAnchorRules();
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::CMMouseEnter(TMessage& message) {
+  if (FParent) FParent->Perform(CM_MOUSEENTER, 0, message.LParam == 0 ? reinterpret_cast<LPARAM>(this) : message.LParam);
+}
+
+void TControl::CMMouseLeave(TMessage& message) {
+  if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, message.LParam == 0 ? reinterpret_cast<LPARAM>(this) : message.LParam);
+}
+
+void TControl::UpdateAnchorRules() {
+  FAnchorRect = BoundsRect();
+  if (FParent)
+    FAnchorParentSize = TSize{FParent->ClientWidth(), FParent->ClientHeight()};
+  else
+    FAnchorParentSize = TSize{};
+}
+
+void TControl::AnchorTo(int parentWidth, int parentHeight) {
+  if (FAnchorParentSize.cx <= 0 && FAnchorParentSize.cy <= 0) return;
+  const TRect& r = FAnchorRect;
+  int left = r.Left, top = r.Top, width = r.Width(), height = r.Height();
+  int dw = parentWidth - FAnchorParentSize.cx;
+  int dh = parentHeight - FAnchorParentSize.cy;
+  bool l = FAnchors.Contains(akLeft), rr = FAnchors.Contains(akRight);
+  if (l && rr)
+    width += dw;
+  else if (rr)
+    left += dw;
+  else if (!l && FAnchorParentSize.cx > 0)
+    left = Round(double(r.Left + r.Width() / 2) * parentWidth / FAnchorParentSize.cx) - width / 2;
+  bool t = FAnchors.Contains(akTop), b = FAnchors.Contains(akBottom);
+  if (t && b)
+    height += dh;
+  else if (b)
+    top += dh;
+  else if (!t && FAnchorParentSize.cy > 0)
+    top = Round(double(r.Top + r.Height() / 2) * parentHeight / FAnchorParentSize.cy) - height / 2;
+  FAnchoring = true;
+  SetBounds(left, top, std::max(0, width), std::max(0, height));
+  FAnchoring = false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TGraphicControl, TControl)
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TWinControl, TControl)
+
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner), FSurface(std::make_unique<TBitmap>()), FSurfaceCanvas(std::make_unique<TCanvas>()) {}
+
+TWinControl::~TWinControl() {
+  Destroying();
+  // Children go first, the last one first; owned ones leave their owner as they go.
+  while (ControlCount() > 0) {
+    TControl* child = Controls(ControlCount() - 1);
+    RemoveControl(child);
+    delete child;
+  }
+  DestroyNativeHandles();
+  if (Application) {
+    Application->SurfaceDestroyed(this);
+    if (FHWnd) Application->UnregisterWindow(FHWnd);
+  }
+}
+
+TControl* TWinControl::Controls(int index) const {
+  if (index < 0 || index >= ControlCount()) throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
+  size_t i = static_cast<size_t>(index);
+  if (i < FControls.size()) return FControls[i];
+  return FWinControls[i - FControls.size()];
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  control->FParent = this;
+  if (auto* win = dynamic_cast<TWinControl*>(control))
+    FWinControls.push_back(win);
+  else
+    FControls.push_back(control);
+  control->ParentFontChanged();
+  control->ParentColorChanged();
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    if (FNative) win->CreateNativeHandles();
+  }
+  control->UpdateAnchorRules();
+  if (control->Align() != alNone) Realign();
+  control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (control->FParent != this) return;
+  if (control->Visible()) InvalidateRect(control->BoundsRect());
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    win->DestroyNativeHandles();
+    FWinControls.erase(std::find(FWinControls.begin(), FWinControls.end(), win));
+  } else {
+    FControls.erase(std::find(FControls.begin(), FControls.end(), control));
+  }
+  control->FParent = nullptr;
+  if (Application) Application->ControlRemoved(control);
+  if (control->Align() != alNone && !ComponentState().Contains(csDestroying)) Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c == this) return true;
+  return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) {
+  for (size_t i = FWinControls.size(); i-- > 0;) {
+    TWinControl* c = FWinControls[i];
+    if (c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), p))
+      return c->FindControlAt(Point(p.X - c->Left(), p.Y - c->Top()), allowDisabled);
+  }
+  for (size_t i = FControls.size(); i-- > 0;) {
+    TControl* c = FControls[i];
+    if (c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), p)) return c;
+  }
+  return nullptr;
+}
+
+TControl* TWinControl::FindControlAt(TPoint p, bool allowDisabled) {
+  TControl* c = ControlAtPos(p, allowDisabled);
+  return c ? c : this;
+}
+
+void TWinControl::SetTabOrder(int v) { FTabOrder = v; }
+
+bool TWinControl::CanFocus() const {
+  TCustomForm* form = ParentForm();
+  if (!form || !form->Visible()) return false;
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  TCustomForm* form = ParentForm();
+  return form && form->ActiveControl() == this && Screen && Screen->ActiveForm() == form;
+}
+
+void TWinControl::SetFocus() {
+  if (TCustomForm* form = ParentForm()) form->FocusControl(this);
+}
+
+HWND TWinControl::Handle() {
+  if (!FHWnd && Application) FHWnd = Application->RegisterWindow(this);
+  return FHWnd;
+}
+
+std::unique_ptr<IWindowHandle> TWinControl::MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) {
+  return platform.CreateSurfaceHandle(this, parent);
+}
+
+void TWinControl::CreateNativeHandles() {
+  if (FNative || !Platform()) return;
+  if (FParent && !FParent->FNative) return;
+  FNative = MakeNativeHandle(*Platform(), FParent ? FParent->FNative.get() : nullptr);
+  if (HasSurface()) InvalidateRect(ClientRect());
+  for (size_t i = 0; i < FWinControls.size(); ++i) FWinControls[i]->CreateNativeHandles();
+}
+
+void TWinControl::DestroyNativeHandles() {
+  for (TWinControl* c : FWinControls) c->DestroyNativeHandles();
+  FNative.reset();
+}
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (!HasSurface()) return;
+  TRect clipped = IntersectRect(r, ClientRect());
+  if (clipped.IsEmpty()) return;
+  FDirty = UnionRect(FDirty, clipped);
+  if (Application) Application->SurfaceInvalidated(this);
+  if (FNative) FNative->Invalidate(clipped);
+}
+
+void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+
+void TWinControl::Update() {
+  if (SurfaceDirty()) PaintSurface();
+}
+
+void TWinControl::PaintBackground(TCanvas& canvas, const TRect& clip) {
+  if (FControlStyle.Contains(csOpaque)) return;
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(FColor);
+  canvas.FillRect(clip);
+}
+
+void TWinControl::PaintSurface() {
+  if (!HasSurface()) {
+    FDirty = TRect{};
+    return;
+  }
+  int w = std::max(0, ClientWidth()), h = std::max(0, ClientHeight());
+  if (FSurface->Width() != w || FSurface->Height() != h) {
+    FSurface->SetSize(w, h);
+    FDirty = ClientRect();
+  }
+  TRect clip = IntersectRect(FDirty, ClientRect());
+  FDirty = TRect{};
+  if (clip.IsEmpty() || FPainting) return;
+  FPainting = true;
+  TPixelBuffer buffer = FSurface->Buffer();
+  TCanvas& canvas = *FSurfaceCanvas;
+  canvas.SetTarget(buffer, Point(0, 0), clip);
+  PaintBackground(canvas, clip);
+  PaintWindow(canvas);
+  canvas.ClearTarget();
+  // Children may reorder or resize themselves while painting: re-read the list each step.
+  for (size_t i = 0; i < FControls.size(); ++i) {
+    TControl* child = FControls[i];
+    auto* graphic = dynamic_cast<TGraphicControl*>(child);
+    if (!graphic || !child->Visible()) continue;
+    TRect area = IntersectRect(child->BoundsRect(), clip);
+    if (area.IsEmpty()) continue;
+    TCanvas& cc = graphic->Canvas();
+    cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
+    try {
+      graphic->Paint();
+    } catch (...) {
+      cc.ClearTarget();
+      FPainting = false;
+      throw;
+    }
+    cc.ClearTarget();
+  }
+  FPainting = false;
+}
+
+void TWinControl::PaintSurfaceFully() {
+  FDirty = ClientRect();
+  PaintSurface();
+}
+
+void TWinControl::PaintTo(TBitmap& target) {
+  if (SurfaceDirty() || FSurface->Width() != ClientWidth() || FSurface->Height() != ClientHeight()) PaintSurface();
+  target.SetSize(ClientWidth(), ClientHeight());
+  if (HasSurface()) {
+    BitBlt(&target.Canvas(), 0, 0, FSurface->Width(), FSurface->Height(), &FSurface->Canvas(), 0, 0, SRCCOPY);
+  } else {
+    target.Canvas().Brush().SetColor(FColor);
+    target.Canvas().FillRect(ClientRect());
+  }
+  for (TWinControl* c : FWinControls) {
+    if (!c->Visible()) continue;
+    TBitmap child;
+    c->PaintTo(child);
+    BitBlt(&target.Canvas(), c->Left(), c->Top(), child.Width(), child.Height(), &child.Canvas(), 0, 0, SRCCOPY);
+  }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+}
+
+void TWinControl::BoundsChanged(bool moved, bool sized) {
+  if (FNative) FNative->BoundsChanged();
+  TSize client{ClientWidth(), ClientHeight()};
+  if (client.cx != FLastClientSize.cx || client.cy != FLastClientSize.cy) {
+    FLastClientSize = client;
+    InvalidateRect(ClientRect());
+    Realign();
+  }
+}
+
+void TWinControl::SetVisible(bool v) {
+  if (FVisible == v) return;
+  TControl::SetVisible(v);
+  if (v && FParent && FParent->FNative && !FNative) CreateNativeHandles();
+  if (FNative) FNative->VisibleChanged();
+  if (v) Invalidate();
+}
+
+void TWinControl::SetEnabled(bool v) {
+  if (FEnabled == v) return;
+  TControl::SetEnabled(v);
+  if (FNative) FNative->EnabledChanged();
+}
+
+void TWinControl::BringToFront() {
+  if (!FParent) return;
+  auto& list = FParent->FWinControls;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.push_back(this);
+  if (FNative) FNative->ZOrderChanged();
+}
+
+void TWinControl::SendToBack() {
+  if (!FParent) return;
+  auto& list = FParent->FWinControls;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  list.insert(list.begin(), this);
+  if (FNative) FNative->ZOrderChanged();
+}
+
+void TWinControl::SetColor(TColor v) {
+  TColor old = FColor;
+  TControl::SetColor(v);
+  if (old != FColor)
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentColorChanged();
+}
+
+void TWinControl::ParentColorChanged() {
+  TColor old = FColor;
+  TControl::ParentColorChanged();
+  if (old != FColor)
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentColorChanged();
+}
+
+void TWinControl::ParentFontChanged() {
+  TControl::ParentFontChanged();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentFontChanged();
+}
+
+void TWinControl::EnableAlign() {
+  if (--FAlignLevel == 0) Realign();
+}
+
+void TWinControl::Realign() {
+  if (FAlignLevel > 0 || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  TRect r = ClientRect();
+  AlignControls(r);
+  int cw = ClientWidth(), ch = ClientHeight();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == alNone && c->Anchors() != TAnchors{akLeft, akTop}) c->AnchorTo(cw, ch);
+  }
+}
+
+void TWinControl::AlignControls(TRect& rect) {
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+    std::vector<TControl*> list;
+    for (TControl* c : children)
+      if (c->Align() == kind && c->Visible()) list.push_back(c);
+    auto key = [kind](TControl* c) {
+      switch (kind) {
+        case alTop: return c->Top();
+        case alBottom: return -(c->Top() + c->Height());
+        case alLeft: return c->Left();
+        case alRight: return -(c->Left() + c->Width());
+        default: return 0;
+      }
+    };
+    std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
+    for (TControl* c : list) {
+      c->FAnchoring = true;
+      switch (kind) {
+        case alTop:
+          c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
+          rect.Top += c->Height();
+          break;
+        case alBottom:
+          c->SetBounds(rect.Left, rect.Bottom - c->Height(), rect.Width(), c->Height());
+          rect.Bottom -= c->Height();
+          break;
+        case alLeft:
+          c->SetBounds(rect.Left, rect.Top, c->Width(), rect.Height());
+          rect.Left += c->Width();
+          break;
+        case alRight:
+          c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
+          rect.Right -= c->Width();
+          break;
+        default:
+          c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+          break;
+      }
+      c->FAnchoring = false;
+    }
+  }
+}
+
+void TWinControl::SetAutoSize(bool v) {
+  if (FAutoSize == v) return;
+  FAutoSize = v;
+}
+
+void TWinControl::FitToControls() {
+  TRect u;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Visible()) u = UnionRect(u, c->BoundsRect());
+  }
+  if (u.IsEmpty()) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(c->Left() - u.Left, c->Top() - u.Top, c->Width(), c->Height());
+  }
+  SetClientWidth(u.Width());
+  SetClientHeight(u.Height());
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->UpdateAnchorRules();
+  --FAlignLevel;
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  FLastClientSize = TSize{ClientWidth(), ClientHeight()};
+}
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TCustomControl, TWinControl)
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(TCanvas& canvas) {
+  FCanvas->SetTarget(canvas.Target(), canvas.Origin(), canvas.ClipRect());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->ClearTarget();
+    throw;
+  }
+  FCanvas->ClearTarget();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks, csReplicatable};
+  FColor = clBtnFace;
+  SetBounds(0, 0, 185, 41);
+}
+
+void TCustomPanel::SetBevelInner(TBevelCut v) {
+  if (FBevelInner == v) return;
+  FBevelInner = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelOuter(TBevelCut v) {
+  if (FBevelOuter == v) return;
+  FBevelOuter = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelWidth(int v) {
+  if (FBevelWidth == v) return;
+  FBevelWidth = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBorderWidth(int v) {
+  if (FBorderWidth == v) return;
+  FBorderWidth = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetBorderStyle(TBorderStyle v) {
+  if (FBorderStyle == v) return;
+  FBorderStyle = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetAlignment(TAlignment v) {
+  if (FAlignment == v) return;
+  FAlignment = v;
+  Invalidate();
+}
+
+namespace {
+void Frame3D(TCanvas& c, TRect& r, TColor topLeft, TColor bottomRight, int width) {
+  for (int i = 0; i < width; ++i) {
+    c.Pen().SetStyle(psSolid);
+    c.Pen().SetColor(topLeft);
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Left, r.Top);
+    c.LineTo(r.Right - 1, r.Top);
+    c.Pen().SetColor(bottomRight);
+    c.LineTo(r.Right - 1, r.Bottom - 1);
+    c.LineTo(r.Left - 1, r.Bottom - 1);
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  }
+}
+}  // namespace
+
+void TCustomPanel::Paint() {
+  TCanvas& c = Canvas();
+  TRect r = ClientRect();
+  c.Brush().SetStyle(TBrushStyle::bsSolid);
+  c.Brush().SetColor(Color());
+  c.FillRect(r);
+  if (FBevelOuter != bvNone)
+    Frame3D(c, r, FBevelOuter == bvLowered ? clBtnShadow : clBtnHighlight,
+            FBevelOuter == bvLowered ? clBtnHighlight : clBtnShadow, FBevelWidth);
+  r = Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth);
+  if (FBevelInner != bvNone)
+    Frame3D(c, r, FBevelInner == bvLowered ? clBtnShadow : clBtnHighlight,
+            FBevelInner == bvLowered ? clBtnHighlight : clBtnShadow, FBevelWidth);
+  if (!Caption().empty()) {
+    c.Font().Assign(&Font());
+    TSize s = c.TextExtent(Caption());
+    int x = FAlignment == taLeftJustify ? r.Left : FAlignment == taRightJustify ? r.Right - s.cx : (r.Left + r.Right - s.cx) / 2;
+    c.TextRect(r, x, (r.Top + r.Bottom - s.cy) / 2, Caption());
+  }
+}
+
+TK_IMPLEMENT_CLASS(TPanel, TCustomPanel)

@@ -1,0 +1,371 @@
+// Controls: the base control with bounds, visibility, mouse handling and painting on its
+// parent's surface; windowed controls with child lists, surfaces and layout; panels.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Platform.h"
+
+class TWinControl;
+class TCustomForm;
+
+enum class TControlStyleKind : Byte {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
+  csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+  csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents
+};
+using enum TControlStyleKind;
+using TControlStyle = TSet<TControlStyleKind>;
+
+enum class TControlStateKind : Byte { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating, csPaintCopy, csCustomPaint };
+using enum TControlStateKind;
+using TControlState = TSet<TControlStateKind>;
+
+using TMouseEvent = TEvent<void(TObject*, TMouseButton, TShiftState, int, int)>;
+using TMouseMoveEvent = TEvent<void(TObject*, TShiftState, int, int)>;
+
+class TSizeConstraints : public TPersistent {
+  TK_CLASS(TSizeConstraints, TPersistent)
+ public:
+  void Assign(TPersistent* source) override;
+  int MinWidth() const { return FMinWidth; }
+  int MinHeight() const { return FMinHeight; }
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMinWidth(int v);
+  void SetMinHeight(int v);
+  void SetMaxWidth(int v);
+  void SetMaxHeight(int v);
+  // Width and height kept within the limits (0 means no limit).
+  void Apply(int& width, int& height) const;
+  TNotifyEvent OnChange;
+
+ private:
+  void Changed();
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
+class TControl : public TComponent {
+  TK_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+  void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+  void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  virtual int ClientWidth() const { return FWidth; }
+  virtual int ClientHeight() const { return FHeight; }
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+  TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  // Screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  virtual void Hide() { SetVisible(false); }
+  // Visible and every parent visible (for forms: shown).
+  virtual bool Showing() const;
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool v);
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign v);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors v);
+  TSizeConstraints& Constraints() { return *FConstraints; }
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle s) { FControlStyle = s; }
+  TControlState ControlState() const { return FControlState; }
+  void SetControlState(TControlState s) { FControlState = s; }
+
+  // Caption and Text are the same string.
+  const String& Caption() const { return FText; }
+  void SetCaption(const String& v) { SetText(v); }
+  const String& Text() const { return FText; }
+  virtual void SetText(const String& v);
+  TColor Color() const { return FColor; }
+  virtual void SetColor(TColor v);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool v);
+  TFont& Font() { return *FFont; }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool v);
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool v) { FShowHint = v; }
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool v) { FParentShowHint = v; }
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& v) { FHint = v; }
+
+  void SetName(const String& name) override;
+
+  // Asks for a repaint of the control's area; painting happens when the loop paints.
+  virtual void Invalidate();
+  // Paints what is invalid now.
+  virtual void Update();
+  void Repaint() { Invalidate(); Update(); }
+  virtual void BringToFront();
+  virtual void SendToBack();
+
+  // Dispatches the message synchronously and returns its result.
+  LRESULT Perform(Cardinal msg, WPARAM wparam, LPARAM lparam);
+  void Perform(TMessage& message) { WndProc(message); }
+  virtual void WndProc(TMessage& message) { Dispatch(message); }
+
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  // The form that holds the control, or nullptr.
+  TCustomForm* ParentForm() const;
+  // Windowless controls draw on their parent's surface through this canvas during Paint.
+  virtual TCanvas* ControlCanvas() { return nullptr; }
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnResize;
+
+  void Loaded() override;
+
+  // Anchor layout: the distances the control keeps when its parent resizes.
+  void UpdateAnchorRules();
+  void AnchorTo(int parentWidth, int parentHeight);
+
+ protected:
+  virtual void Resize();
+  virtual void FontChanged();
+  virtual void ParentFontChanged();
+  virtual void ParentColorChanged();
+  virtual void VisibleChanging() {}
+  virtual void BoundsChanged(bool moved, bool sized) {}
+  // Default handling of the mouse enter and leave notifications: passed on to the parent
+  // with LParam set to this control.
+  void CMMouseEnter(TMessage& message);
+  void CMMouseLeave(TMessage& message);
+  void DoFontChange(TObject* sender);
+  void DoConstraintsChange(TObject* sender);
+  void InvalidateParentArea(const TRect& r);
+
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState FControlState;
+  String FText;
+  TColor FColor = clWindow;
+  bool FParentColor = false;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  String FHint;
+  // Anchor rules: the control's rectangle and the parent's client size when they were
+  // last set by code.
+  TRect FAnchorRect;
+  TSize FAnchorParentSize;
+  bool FAnchoring = false;
+
+  friend class TWinControl;
+};
+
+class TGraphicControl : public TControl {
+  TK_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  // The parent's surface, with the origin at this control and clipped to it, while the
+  // control paints; a canvas without target otherwise.
+  TCanvas& Canvas() { return *FCanvas; }
+  TCanvas* ControlCanvas() override { return FCanvas.get(); }
+  virtual void Paint() {}
+
+ private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// Helper kinds of native handle a windowed control may have.
+enum class THandleKind : Byte { hkSurface, hkNative };
+
+class TWinControl : public TControl {
+  TK_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  // Child controls in the model's order: windowless controls first, then windowed ones,
+  // each group in insertion order (BringToFront moves a child to the end of its group).
+  int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int index) const;
+  int WinControlCount() const { return static_cast<int>(FWinControls.size()); }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  bool ContainsControl(const TControl* control) const;
+  // The deepest visible child at a client point: windowed children first (they lie above
+  // windowless ones), then windowless ones from the top of the order. Itself when none.
+  TControl* ControlAtPos(TPoint clientPoint, bool allowDisabled);
+  TControl* FindControlAt(TPoint clientPoint, bool allowDisabled);
+
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int v);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool v) { FTabStop = v; }
+  virtual bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  // The window handle as a number, for messages and timers; made on first use.
+  HWND Handle();
+  bool HandleAllocated() const { return FHWnd != 0; }
+  // The native handle of the backend, when the control has been realised.
+  IWindowHandle* NativeHandle() const { return FNative.get(); }
+  bool HasNativeHandle() const { return FNative != nullptr; }
+  // Realises this control and its windowed children under the parent's handle.
+  void CreateNativeHandles();
+  void DestroyNativeHandles();
+
+  // The surface a container paints into, sized to the client area.
+  TBitmap* Surface() { return FSurface.get(); }
+  // True for containers that paint a surface; native widgets answer false.
+  virtual bool HasSurface() const { return true; }
+  // Paints the invalid part of the surface: background, then every visible windowless
+  // child in child order, each clipped to itself.
+  void PaintSurface();
+  // Paints the whole surface now, whatever is invalid.
+  void PaintSurfaceFully();
+  bool SurfaceDirty() const { return !FDirty.IsEmpty(); }
+  const TRect& DirtyRect() const { return FDirty; }
+  void InvalidateRect(const TRect& r);
+  void Invalidate() override;
+  void Update() override;
+  // The surface of this control and of its windowed descendants composed into one bitmap
+  // of the client size (for tests and screenshots).
+  void PaintTo(TBitmap& target);
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool v) override;
+  void SetEnabled(bool v) override;
+  void BringToFront() override;
+  void SendToBack() override;
+  void SetColor(TColor v) override;
+
+  // Layout of aligned and anchored children after a change of the client size.
+  void Realign();
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool v);
+  // Moves the visible children so that their union starts at the client origin and makes
+  // the client area exactly as large as that union.
+  void FitToControls();
+
+  void Loaded() override;
+
+ protected:
+  // Paints the background of the surface.
+  virtual void PaintBackground(TCanvas& canvas, const TRect& clip);
+  virtual void PaintWindow(TCanvas& canvas) {}
+  // Makes the backend handle of this control's kind.
+  virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
+  void BoundsChanged(bool moved, bool sized) override;
+  void ParentFontChanged() override;
+  void ParentColorChanged() override;
+  virtual void AlignControls(TRect& rect);
+  TCanvas& SurfaceCanvas() { return *FSurfaceCanvas; }
+
+  std::vector<TControl*> FControls;     // windowless children
+  std::vector<TWinControl*> FWinControls;  // windowed children
+  int FTabOrder = -1;
+  bool FTabStop = false;
+  HWND FHWnd = 0;
+  std::unique_ptr<IWindowHandle> FNative;
+  std::unique_ptr<TBitmap> FSurface;
+  std::unique_ptr<TCanvas> FSurfaceCanvas;
+  TRect FDirty;
+  int FAlignLevel = 0;
+  bool FAutoSize = false;
+  bool FPainting = false;
+  TSize FLastClientSize;
+
+  friend class TControl;
+};
+
+class TCustomControl : public TWinControl {
+  TK_CLASS(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas& Canvas() { return *FCanvas; }
+  TCanvas* ControlCanvas() override { return FCanvas.get(); }
+  virtual void Paint() {}
+
+ protected:
+  void PaintWindow(TCanvas& canvas) override;
+
+ private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+class TCustomPanel : public TCustomControl {
+  TK_CLASS(TCustomPanel, TCustomControl)
+ public:
+  explicit TCustomPanel(TComponent* owner);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  int BevelWidth() const { return FBevelWidth; }
+  int BorderWidth() const { return FBorderWidth; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  bool FullRepaint() const { return FFullRepaint; }
+  void SetBevelInner(TBevelCut v);
+  void SetBevelOuter(TBevelCut v);
+  void SetBevelWidth(int v);
+  void SetBorderWidth(int v);
+  void SetBorderStyle(TBorderStyle v);
+  void SetFullRepaint(bool v) { FFullRepaint = v; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v);
+  // Background in Color, bevels as set, caption centred.
+  void Paint() override;
+
+ private:
+  TBevelCut FBevelInner = bvNone;
+  TBevelCut FBevelOuter = bvRaised;
+  int FBevelWidth = 1;
+  int FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
+  bool FFullRepaint = true;
+  TAlignment FAlignment = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+  TK_CLASS(TPanel, TCustomPanel)
+ public:
+  using TCustomPanel::TCustomPanel;
+};

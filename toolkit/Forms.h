@@ -1,0 +1,300 @@
+// Forms, the screen and the application: showing, hiding, closing and activating
+// top-level windows, the message queue, timers, idle processing and the input rules the
+// core decides for every backend.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Controls.h"
+
+class TMainMenu;
+class TMenuItem;
+class TButton;
+class TComboBox;
+
+using TCloseEvent = TEvent<void(TObject*, TCloseAction&)>;
+using TCloseQueryEvent = TEvent<void(TObject*, bool&)>;
+using TIdleEvent = TEvent<void(TObject*, bool&)>;
+using TWndMethod = TEvent<void(TMessage&)>;
+
+class TCustomForm : public TWinControl {
+  TK_CLASS(TCustomForm, TWinControl)
+ public:
+  // A new form without a stored description: 320 x 240, hidden, sizeable.
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle v);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle v);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition v) { FPosition = v; }
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState v);
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* menu);
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool v) { FAutoScroll = v; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool v) { FKeyPreview = v; }
+  bool OldCreateOrder() const { return FOldCreateOrder; }
+  void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
+  int TextHeight() const { return FTextHeight; }
+  void SetTextHeight(int v) { FTextHeight = v; }
+  // The bounds the window returns to when it is not maximised.
+  TRect RestoredBounds() const { return FRestoredBounds; }
+
+  void SetText(const String& v) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  TPoint ClientOrigin() const override;
+  TFrameMetrics FrameMetrics() const;
+  bool Showing() const override { return FVisible; }
+  void SetBounds(int left, int top, int width, int height) override;
+  // One-off fit of the client area to the visible controls when switched on.
+  void SetAutoSize(bool v) override;
+
+  void SetVisible(bool v) override;
+  // Makes the form visible, brings it to the front and activates it.
+  void Show();
+  void Hide() override;
+  // Runs OnCloseQuery and OnClose; the action decides: hide a secondary form, end the
+  // program for the main form.
+  void Close();
+  bool CloseQuery();
+  bool Active() const;
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* control);
+  // The control receives the focus when the form is or becomes active.
+  void FocusControl(TWinControl* control);
+  void SetFocus() override;
+  void BringToFront() override;
+  // Enter presses the Default button, Esc the Cancel button.
+  bool DialogKey(unsigned key);
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+
+  // Called once the whole component tree has been loaded.
+  virtual void DoCreate();
+  virtual void DoActivate();
+  virtual void DoDeactivate();
+  void MenuChanged();
+  // Position rule applied at the first show.
+  void ApplyPosition();
+
+ protected:
+  std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  // Default WM_ACTIVATE handling: the message is noted, nothing else.
+  void WMActivate(TMessage& message);
+  IFormHandle* FormHandle() const;
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TFormStyle FFormStyle = fsNormal;
+  TPosition FPosition = poDefaultPosOnly;
+  TWindowState FWindowState = wsNormal;
+  TMainMenu* FMenu = nullptr;
+  bool FAutoScroll = true;
+  bool FKeyPreview = false;
+  bool FOldCreateOrder = false;
+  int FPixelsPerInch = 96;
+  int FTextHeight = 13;
+  TWinControl* FActiveControl = nullptr;
+  TRect FRestoredBounds;
+  bool FPositioned = false;
+  bool FClosing = false;
+
+  friend class TApplication;
+};
+
+class TForm : public TCustomForm {
+  TK_CLASS(TForm, TCustomForm)
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+class TScreen : public TComponent {
+  TK_CLASS(TScreen, TComponent)
+ public:
+  explicit TScreen(TComponent* owner);
+  int Width() const;
+  int Height() const;
+  int FormCount() const { return static_cast<int>(FForms.size()); }
+  TCustomForm* Forms(int index) const { return FForms.at(static_cast<size_t>(index)); }
+  TCustomForm* ActiveForm() const { return FActiveForm; }
+  // Visible forms from the bottom to the top of the window order; stay-on-top forms above
+  // the others.
+  std::vector<TCustomForm*> ZOrder() const;
+  // The topmost visible form whose outer rectangle holds the screen point.
+  TCustomForm* FormAt(TPoint screen) const;
+
+ private:
+  void AddForm(TCustomForm* form);
+  void RemoveForm(TCustomForm* form);
+  void RaiseForm(TCustomForm* form);
+  std::vector<TCustomForm*> FForms;
+  std::vector<TCustomForm*> FOrder;  // bottom to top
+  TCustomForm* FActiveForm = nullptr;
+  friend class TCustomForm;
+  friend class TApplication;
+};
+
+class TApplication : public TComponent {
+  TK_CLASS(TApplication, TComponent)
+ public:
+  explicit TApplication(TComponent* owner);
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    if (!FMainForm) FMainForm = form;
+  }
+  void SetMainForm(TCustomForm* form) { FMainForm = form; }
+  TCustomForm* MainForm() const { return FMainForm; }
+  // Shows the main form and runs the loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& v) { FTitle = v; }
+
+  int MessageBox(const String& text, const String& caption, unsigned flags);
+  // The standard error report of an exception.
+  void HandleException(const std::exception& e);
+  void ShowException(const std::exception& e);
+
+  TIdleEvent OnIdle;
+
+  // ---- the loop ------------------------------------------------------------------------
+  // Delivers posted messages, paints what is invalid and runs the idle processing once.
+  void ProcessMessages();
+  void ProcessPostedMessages();
+  // Paints every invalid surface (surfaces invalidated while painting are painted in a
+  // further round).
+  void PaintInvalidSurfaces();
+  // The idle moment: mouse enter/leave tracking, then OnIdle. Returns Done.
+  bool Idle();
+
+  // ---- windows, messages and timers ----------------------------------------------------
+  HWND RegisterWindow(TWinControl* control);
+  void UnregisterWindow(HWND hwnd);
+  HWND AllocateHWnd(TWndMethod method);
+  void DeallocateHWnd(HWND hwnd);
+  bool PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
+  LRESULT SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
+  size_t PostedMessageCount() const { return FQueue.size(); }
+  // Returns the id, or 0 when no timer can be had.
+  std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms);
+  bool KillTimer(HWND hwnd, std::uintptr_t id);
+  void TimerFired(TTimerToken token);
+  bool TimerRunning(HWND hwnd, std::uintptr_t id) const;
+
+  // ---- state the core keeps for input --------------------------------------------------
+  TControl* CaptureControl() const { return FCaptureControl; }
+  void SetCaptureControl(TControl* control) { FCaptureControl = control; }
+  // The control the mouse is over, as of the last idle moment.
+  TControl* MouseControl() const { return FMouseControl; }
+  unsigned DoubleClickTime() const { return FDoubleClickTime; }
+  void SetDoubleClickTime(unsigned ms) { FDoubleClickTime = ms; }
+
+  // ---- backend entry points ------------------------------------------------------------
+  // `form` is the window the backend saw the event in; nullptr lets the core find the
+  // topmost form at the point.
+  void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {});
+  void MouseLeftWindows();  // the cursor is over no window of the program
+  void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {});
+  void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {});
+  // Returns true when the key was used (Enter/Esc on Default/Cancel buttons).
+  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {});
+  void WindowActivated(TCustomForm* form, bool byClick);
+  void WindowDeactivated(TCustomForm* form);
+  void CloseBoxPressed(TCustomForm* form);
+  // The user moved or resized the window to this outer rectangle.
+  void WindowMovedByUser(TCustomForm* form, const TRect& outer);
+  void ButtonPressed(TButton* button);
+  void ComboItemChosen(TComboBox* combo, int index);
+  void ControlTextEdited(TWinControl* control, const String& text);
+  void MenuItemChosen(TMenuItem* item);
+
+  // ---- bookkeeping called by controls --------------------------------------------------
+  void SurfaceInvalidated(TWinControl* control);
+  void SurfaceDestroyed(TWinControl* control);
+  void ControlDestroyed(TControl* control);
+  void ControlRemoved(TControl* control);
+  void ControlHidden(TControl* control);
+  // Makes the form the active one (nullptr: none of the program's windows is active).
+  void ActivateForm(TCustomForm* form, WPARAM how);
+  void FormHidden(TCustomForm* form);
+
+ private:
+  struct Posted {
+    HWND Window;
+    TMessage Message;
+  };
+  struct Timer {
+    HWND Window;
+    std::uintptr_t Id;
+    TTimerToken Token;
+  };
+  void Deliver(HWND hwnd, TMessage& message);
+  TControl* ControlAtScreen(TCustomForm* form, TPoint screen, bool allowDisabled) const;
+  void HandleMouseTracking();
+
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  String FTitle;
+  std::deque<Posted> FQueue;
+  std::map<HWND, TWinControl*> FWindows;
+  std::map<HWND, TWndMethod> FUtilityWindows;
+  HWND FNextHWnd = 0x100;
+  std::vector<Timer> FTimers;
+  TTimerToken FNextToken = 1;
+  std::vector<TWinControl*> FDirtySurfaces;
+  TControl* FCaptureControl = nullptr;
+  TControl* FMouseControl = nullptr;
+  TCustomForm* FMouseForm = nullptr;
+  bool FMouseOverProgram = false;
+  unsigned FDoubleClickTime = 500;
+  // The last press, for double clicks.
+  TCustomForm* FLastPressForm = nullptr;
+  TPoint FLastPressPoint;
+  unsigned FLastPressTime = 0;
+  bool FLastPressWasDouble = true;
+  int FModalLevel = 0;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Makes the application and screen objects for a platform, and frees them again.
+void InitializeToolkit(IPlatform* platform);
+void FinalizeToolkit();
+
+// Services with the names of the window system.
+bool GetCursorPos(TPoint& p);
+HWND AllocateHWnd(TWndMethod method);
+void DeallocateHWnd(HWND hwnd);
+std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms, void* unused);
+bool KillTimer(HWND hwnd, std::uintptr_t id);
+bool PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
+LRESULT SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
+LRESULT DefWindowProc(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
+unsigned GetTickCount();

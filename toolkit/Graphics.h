@@ -1,0 +1,365 @@
+// Colours, fonts, pens, brushes, the canvas with GDI drawing rules, 32-bit bitmaps,
+// graphics, pictures and the JPEG graphic.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+
+// ---------------------------------------------------------------------------------------
+// Colours: 0x00BBGGRR; system colours have the top bit set and their index in the low byte.
+
+using TColor = std::int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index)); }
+constexpr TColor clScrollBar = SystemColor(0);
+constexpr TColor clBackground = SystemColor(1);
+constexpr TColor clActiveCaption = SystemColor(2);
+constexpr TColor clInactiveCaption = SystemColor(3);
+constexpr TColor clMenu = SystemColor(4);
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowFrame = SystemColor(6);
+constexpr TColor clMenuText = SystemColor(7);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clCaptionText = SystemColor(9);
+constexpr TColor clActiveBorder = SystemColor(10);
+constexpr TColor clInactiveBorder = SystemColor(11);
+constexpr TColor clAppWorkSpace = SystemColor(12);
+constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor clHighlightText = SystemColor(14);
+constexpr TColor clBtnFace = SystemColor(15);  // -2147483633
+constexpr TColor clBtnShadow = SystemColor(16);
+constexpr TColor clGrayText = SystemColor(17);
+constexpr TColor clBtnText = SystemColor(18);
+constexpr TColor clInactiveCaptionText = SystemColor(19);
+constexpr TColor clBtnHighlight = SystemColor(20);
+constexpr TColor cl3DDkShadow = SystemColor(21);
+constexpr TColor cl3DLight = SystemColor(22);
+constexpr TColor clInfoText = SystemColor(23);
+constexpr TColor clInfoBk = SystemColor(24);
+
+// The RGB value (0x00BBGGRR) of any colour; system colours through the one table.
+TColor ColorToRGB(TColor color);
+// A 32-bit pixel as stored: blue in the low byte, then green, red and an unused byte.
+std::uint32_t ColorToPixel(TColor color);
+TColor PixelToColor(std::uint32_t pixel);
+constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+
+// ---------------------------------------------------------------------------------------
+
+enum class TFontStyle : Byte { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using enum TFontStyle;
+using TFontStyles = TSet<TFontStyle>;
+constexpr Byte DEFAULT_CHARSET = 1;
+constexpr Byte ANSI_CHARSET = 0;
+
+class TGraphicsObject : public TPersistent {
+  TK_CLASS(TGraphicsObject, TPersistent)
+ public:
+  TNotifyEvent OnChange;
+
+ protected:
+  void Changed();
+};
+
+class TFont : public TGraphicsObject {
+  TK_CLASS(TFont, TGraphicsObject)
+ public:
+  TFont();
+  void Assign(TPersistent* source) override;
+  const String& Name() const { return FName; }
+  void SetName(const String& v);
+  // Negative: character height in pixels; positive: cell height.
+  int Height() const { return FHeight; }
+  void SetHeight(int v);
+  // Points at the toolkit's 96 pixels per inch.
+  int Size() const;
+  void SetSize(int points);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles v);
+  Byte Charset() const { return FCharset; }
+  void SetCharset(Byte v);
+  int PixelsPerInch = 96;
+
+ private:
+  String FName = "MS Sans Serif";
+  int FHeight = -11;
+  TColor FColor = clWindowText;
+  TFontStyles FStyle;
+  Byte FCharset = DEFAULT_CHARSET;
+};
+
+enum class TPenStyle : Byte { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+using enum TPenStyle;
+enum class TBrushStyle : Byte { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+// Brush styles are written TBrushStyle::bsSolid / TBrushStyle::bsClear: their short names
+// collide with the border styles.
+
+class TPen : public TGraphicsObject {
+  TK_CLASS(TPen, TGraphicsObject)
+ public:
+  void Assign(TPersistent* source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle v);
+  int Width() const { return FWidth; }
+  void SetWidth(int v);
+
+ private:
+  TColor FColor = clBlack;
+  TPenStyle FStyle = psSolid;
+  int FWidth = 1;
+};
+
+class TBrush : public TGraphicsObject {
+  TK_CLASS(TBrush, TGraphicsObject)
+ public:
+  void Assign(TPersistent* source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle v);
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = TBrushStyle::bsSolid;
+};
+
+// ---------------------------------------------------------------------------------------
+// Text: measured and drawn by the platform's text service.
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const TSize&) const = default;
+};
+
+// Pixels a canvas draws into: 32-bit, rows top-down, `Stride` pixels apart.
+struct TPixelBuffer {
+  std::uint32_t* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;
+};
+
+class ITextService {
+ public:
+  virtual ~ITextService() = default;
+  virtual TSize TextExtent(const TFont& font, const String& text) = 0;
+  // Draws the text with its top-left corner at (x, y) of the buffer, clipped to `clip`
+  // (buffer coordinates), in the font's colour, with a transparent background.
+  virtual void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
+                       const String& text) = 0;
+};
+
+// The text service in use; the platform installs it. A simple fixed-metric one is used
+// until a platform sets another.
+ITextService& TextService();
+void SetTextService(ITextService* service);
+// The built-in text service with fixed metrics.
+ITextService& DefaultTextService();
+
+// ---------------------------------------------------------------------------------------
+
+class TGraphic;
+
+enum class TCopyMode : Byte { cmSrcCopy };
+constexpr Cardinal SRCCOPY = 0x00CC0020;
+
+// Draws into a pixel buffer with the GDI rules: a shape's box (X1, Y1, X2, Y2) covers
+// X1..X2-1 and Y1..Y2-1; a solid pen of width 1 draws the outline on the outermost pixels
+// of the box and the brush fills the inside; with the clear pen a shape is only filled,
+// one pixel smaller in width and height. Coordinates are relative to the canvas origin,
+// drawing is clipped to the clip rectangle.
+class TCanvas : public TPersistent {
+  TK_CLASS(TCanvas, TPersistent)
+ public:
+  TCanvas();
+  ~TCanvas() override;
+
+  TPen& Pen() { return *FPen; }
+  TBrush& Brush() { return *FBrush; }
+  TFont& Font() { return *FFont; }
+
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  void RoundRect(int x1, int y1, int x2, int y2, int ellipseWidth, int ellipseHeight);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  // Fills Left..Right-1, Top..Bottom-1 with the brush; no outline.
+  void FillRect(const TRect& r);
+  void FrameRect(const TRect& r);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  TColor Pixels(int x, int y) const;   // -1 (clNone-like) outside the canvas
+  void SetPixels(int x, int y, TColor color);
+  // Copies `source`'s rectangle into this canvas's rectangle, scaling when sizes differ.
+  void CopyRect(const TRect& dest, TCanvas& source, const TRect& src);
+  void Draw(int x, int y, TGraphic* graphic);
+  void StretchDraw(const TRect& r, TGraphic* graphic);
+  void TextOut(int x, int y, const String& text);
+  void TextRect(const TRect& r, int x, int y, const String& text);
+  TSize TextExtent(const String& text);
+  int TextWidth(const String& text) { return TextExtent(text).cx; }
+  int TextHeight(const String& text) { return TextExtent(text).cy; }
+
+  // The canvas is its own device context handle.
+  TCanvas* Handle() { return this; }
+  bool HasTarget() const { return FTarget.Bits != nullptr; }
+
+  // Where the canvas draws: a buffer, the origin of the canvas's coordinates within it and
+  // the clip rectangle (buffer coordinates).
+  void SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip);
+  void ClearTarget();
+  const TPixelBuffer& Target() const { return FTarget; }
+  TPoint Origin() const { return FOrigin; }
+  const TRect& ClipRect() const { return FClip; }
+  // Raw pixel access in canvas coordinates, clipped; for blits.
+  std::uint32_t* PixelAt(int x, int y);
+
+ private:
+  void FillMask(const TRect& box, int kind, int ew, int eh);
+  void PutPixel(int x, int y, std::uint32_t pixel);
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TFont> FFont;
+  TPixelBuffer FTarget;
+  TPoint FOrigin;
+  TRect FClip;
+  TPoint FPenPos;
+};
+
+// Copies a w x h block; only SRCCOPY is supported. Returns false for any other operation.
+bool BitBlt(TCanvas* dest, int x, int y, int w, int h, TCanvas* src, int sx, int sy, Cardinal rop);
+
+// ---------------------------------------------------------------------------------------
+
+enum class TPixelFormat : Byte { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+using enum TPixelFormat;
+
+class TGraphic : public TPersistent {
+  TK_CLASS(TGraphic, TPersistent)
+ public:
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual bool Empty() const { return Width() == 0 || Height() == 0; }
+  bool Transparent() const { return FTransparent; }
+  virtual void SetTransparent(bool v);
+  // Palettes have no counterpart on this display system: graphics have none.
+  std::uintptr_t Palette() const { return 0; }
+  bool PaletteModified() const { return FPaletteModified; }
+  void SetPaletteModified(bool v) { FPaletteModified = v; }
+  // Draws the graphic scaled into `dest` of the canvas.
+  virtual void Draw(TCanvas& canvas, const TRect& dest) = 0;
+  virtual void LoadFromBytes(const std::vector<std::uint8_t>& data) = 0;
+  TNotifyEvent OnChange;
+
+ protected:
+  void Changed();
+  bool FTransparent = false;
+  bool FPaletteModified = false;
+};
+
+class TBitmap : public TGraphic {
+  TK_CLASS(TBitmap, TGraphic)
+ public:
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap() override;
+  void Assign(TPersistent* source) override;
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  void SetWidth(int w);
+  void SetHeight(int h);
+  void SetSize(int w, int h);
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat f) { FPixelFormat = f; }  // always 32 bits per pixel here
+  // Row `row` (0 is the top row): Width pixels, each blue, green, red, unused in memory.
+  std::uint8_t* ScanLine(int row);
+  const std::uint8_t* ScanLine(int row) const;
+  std::uint32_t* Bits() { return FPixels.data(); }
+  const std::uint32_t* Bits() const { return FPixels.data(); }
+  TCanvas& Canvas() { return *FCanvas; }
+  TPixelBuffer Buffer();
+  void Draw(TCanvas& canvas, const TRect& dest) override;
+  // Raw 32-bit pixels (BMP-like: blue, green, red, unused), width, height in front.
+  void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
+
+ private:
+  void Resize(int w, int h);
+  int FWidth = 0;
+  int FHeight = 0;
+  TPixelFormat FPixelFormat = pfDevice;
+  std::vector<std::uint32_t> FPixels;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+class TJPEGImage : public TGraphic {
+  TK_CLASS(TJPEGImage, TGraphic)
+ public:
+  TJPEGImage();
+  ~TJPEGImage() override;
+  void Assign(TPersistent* source) override;
+  int Width() const override;
+  int Height() const override;
+  // Decodes baseline and progressive JPEG; raises EInvalidGraphic on a broken stream.
+  void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
+  void Draw(TCanvas& canvas, const TRect& dest) override;
+  bool ProgressiveEncoding() const { return FProgressive; }
+  const std::vector<std::uint8_t>& Data() const { return FData; }
+  // The decoded picture.
+  TBitmap& Bitmap();
+
+ private:
+  std::vector<std::uint8_t> FData;
+  std::unique_ptr<TBitmap> FBitmap;
+  bool FProgressive = false;
+};
+
+class TPicture : public TPersistent {
+  TK_CLASS(TPicture, TPersistent)
+ public:
+  TPicture();
+  ~TPicture() override;
+  void Assign(TPersistent* source) override;  // a TPicture, a TGraphic or nullptr
+  TGraphic* Graphic() const { return FGraphic.get(); }
+  // Takes a copy of the graphic (nullptr empties the picture).
+  void SetGraphic(TGraphic* graphic);
+  // Takes ownership of a new graphic.
+  void AdoptGraphic(std::unique_ptr<TGraphic> graphic);
+  int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+  int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+  TBitmap& Bitmap();  // makes the graphic a bitmap when it is none
+  TNotifyEvent OnChange;
+
+ private:
+  void GraphicChanged(TObject* sender);
+  void Changed();
+  std::unique_ptr<TGraphic> FGraphic;
+};
+
+// Class registry for graphics by class name (used when pictures are read from descriptions).
+std::unique_ptr<TGraphic> CreateGraphicByClassName(const String& className);

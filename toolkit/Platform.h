@@ -1,0 +1,160 @@
+// The platform interface: what a backend realises for the toolkit core. The core owns all
+// behaviour; a backend only realises native things and reports user input to the core's
+// entry points (see TApplication's "backend entry points").
+#pragma once
+
+#include <memory>
+
+#include "Graphics.h"
+
+class TWinControl;
+class TCustomForm;
+class TButton;
+class TMemo;
+class TRichEdit;
+class TComboBox;
+class TStatusBar;
+class TMainMenu;
+
+// Frame of a top-level window around its client area; Top includes caption and menu bar.
+struct TFrameMetrics {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TFrameMetrics&) const = default;
+};
+
+// ---------------------------------------------------------------------------------------
+// Handles: one small object per native thing, one interface per kind. A handle is made
+// when its window is first shown (or when a control joins a parent that has one), pulls
+// every property from its core object when made, and is told of later changes.
+
+class IWindowHandle {
+ public:
+  virtual ~IWindowHandle() = default;
+  // Bounds in the parent's client coordinates (for forms: outer bounds on the screen).
+  virtual void BoundsChanged() = 0;
+  virtual void VisibleChanged() = 0;
+  virtual void EnabledChanged() {}
+  virtual void FocusChanged() {}
+  // A rectangle of the control's surface (client coordinates) needs painting.
+  virtual void Invalidate(const TRect& rect) {}
+  // The control was moved in its parent's child order.
+  virtual void ZOrderChanged() {}
+};
+
+class IFormHandle : public virtual IWindowHandle {
+ public:
+  virtual void CaptionChanged() = 0;
+  virtual void StyleChanged() = 0;        // BorderStyle, FormStyle, Constraints, WindowState
+  virtual void MenuChanged() = 0;         // the main menu's items, captions or check marks
+  virtual void Activate() = 0;            // make the window the active one
+  // The frame around the client area as the window system draws it.
+  virtual TFrameMetrics FrameMetrics() = 0;
+};
+
+class IButtonHandle : public virtual IWindowHandle {
+ public:
+  virtual void CaptionChanged() = 0;
+  virtual void DefaultChanged() {}
+};
+
+class IMemoHandle : public virtual IWindowHandle {
+ public:
+  virtual void TextChanged() = 0;
+  virtual void OptionsChanged() = 0;  // ReadOnly, ScrollBars, WordWrap, Color
+};
+
+class IRichEditHandle : public virtual IWindowHandle {
+ public:
+  virtual void TextChanged() = 0;
+  virtual void OptionsChanged() = 0;
+};
+
+class IComboBoxHandle : public virtual IWindowHandle {
+ public:
+  virtual void ItemsChanged() = 0;
+  virtual void SelectionChanged() = 0;  // ItemIndex and Text
+};
+
+class IStatusBarHandle : public virtual IWindowHandle {
+ public:
+  virtual void PanelsChanged() = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+
+using TTimerToken = unsigned;
+
+class IPlatform {
+ public:
+  virtual ~IPlatform() = default;
+
+  virtual TSize ScreenSize() = 0;
+  virtual TPoint CursorPos() = 0;
+  // The frame a window of this style would get, for windows that have no handle yet.
+  virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;
+  // Where the window system puts a window that leaves its position to it.
+  virtual TPoint DefaultWindowPosition(int index) = 0;
+
+  virtual std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) = 0;
+  // Windowed containers that show their surface (panels, board images).
+  virtual std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) = 0;
+  virtual std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) = 0;
+  virtual std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) = 0;
+  virtual std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) = 0;
+  virtual std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) = 0;
+  virtual std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) = 0;
+
+  // Timers: the platform calls Application->TimerFired(token) every `ms` milliseconds
+  // until stopped. Returns false when no timer can be had.
+  virtual bool StartTimer(TTimerToken token, unsigned ms) = 0;
+  virtual void StopTimer(TTimerToken token) = 0;
+  virtual unsigned TickCount() = 0;  // milliseconds
+
+  // The loop: runs until Quit; calls Application's ProcessPostedMessages when WakeUp was
+  // called, and Application's Idle when its queue has run empty.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+  virtual void WakeUp() = 0;
+
+  // Application-modal message box; returns IDOK, IDCANCEL, IDRETRY, ...
+  virtual int MessageBox(const String& text, const String& caption, unsigned flags) = 0;
+  // The standard error report of an exception.
+  virtual void ShowError(const String& message) = 0;
+
+  virtual ITextService& Text() = 0;
+};
+
+// Message box flags and answers.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_RETRYCANCEL = 0x5;
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr unsigned MB_DEFBUTTON1 = 0x0;
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_DEFBUTTON3 = 0x200;
+constexpr unsigned MB_SETFOREGROUND = 0x10000;
+constexpr unsigned MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Virtual key codes the core acts on.
+constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_ESCAPE = 0x1B;
+
+IPlatform* Platform();
+void SetPlatform(IPlatform* platform);
