@@ -368,11 +368,16 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   if (control->FParent != this) return;
   if (control->Visible()) InvalidateRect(control->BoundsRect());
-  if (auto* win = dynamic_cast<TWinControl*>(control)) {
-    win->DestroyNativeHandles();
-    FWinControls.erase(std::find(FWinControls.begin(), FWinControls.end(), win));
+  // The control may be part-way through its destructor, where its dynamic type is no
+  // longer the windowed one: find it by address in both lists.
+  auto wit = std::find_if(FWinControls.begin(), FWinControls.end(),
+                          [control](TWinControl* w) { return static_cast<TControl*>(w) == control; });
+  if (wit != FWinControls.end()) {
+    if (!control->ComponentState().Contains(csDestroying)) (*wit)->DestroyNativeHandles();
+    FWinControls.erase(wit);
   } else {
-    FControls.erase(std::find(FControls.begin(), FControls.end(), control));
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    if (it != FControls.end()) FControls.erase(it);
   }
   control->FParent = nullptr;
   if (Application) Application->ControlRemoved(control);
@@ -483,8 +488,16 @@ void TWinControl::PaintSurface() {
   TPixelBuffer buffer = FSurface->Buffer();
   TCanvas& canvas = *FSurfaceCanvas;
   canvas.SetTarget(buffer, Point(0, 0), clip);
-  PaintBackground(canvas, clip);
-  PaintWindow(canvas);
+  try {
+    PaintBackground(canvas, clip);
+    PaintWindow(canvas);
+  } catch (...) {
+    // A failed Paint must not leave the surface marked as painting: it would never paint
+    // again.
+    canvas.ClearTarget();
+    FPainting = false;
+    throw;
+  }
   canvas.ClearTarget();
   // Children may reorder or resize themselves while painting: re-read the list each step.
   for (size_t i = 0; i < FControls.size(); ++i) {

@@ -95,6 +95,8 @@ class TCustomForm : public TWinControl {
   void MenuChanged();
   // Position rule applied at the first show.
   void ApplyPosition();
+  // The backend learned the window's real frame: the client size is reckoned anew.
+  void FrameChanged() { BoundsChanged(false, false); }
 
  protected:
   std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;

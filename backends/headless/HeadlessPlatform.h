@@ -47,6 +47,8 @@ class THeadlessPlatform : public IPlatform {
 
   // ---- the virtual screen, clock and answers ----
   void SetScreenSize(int width, int height) { FScreen = TSize{width, height}; }
+  // Puts the cursor somewhere without telling the core (a move the loop has not seen yet).
+  void SetCursorPos(TPoint p) { FCursor = p; }
   // Moves the clock; due timers fire in time order, and the loop runs after each tick.
   void AdvanceTime(unsigned ms);
   // At most this many timers at once (-1: no limit).

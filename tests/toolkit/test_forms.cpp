@@ -1,0 +1,420 @@
+// Forms and the application: showing, closing, activation, the screen's form list,
+// layout, timers, posted messages and utility windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "HeadlessPlatform.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+// A form that records its activation messages and events.
+class TActivationForm : public TForm {
+  TK_CLASS(TActivationForm, TForm)
+ public:
+  TActivationForm(TComponent* owner, TLog* log, const char* tag) : TForm(owner), FLog(log), FTag(tag) {
+    OnActivate = MakeEvent<&TActivationForm::Activated>(this);
+    OnDeactivate = MakeEvent<&TActivationForm::Deactivated>(this);
+    SetPosition(poDesigned);
+  }
+  void WMActivate(TMessage& m) { FLog->push_back(FTag + ".WM_ACTIVATE " + std::to_string(LoWord(m.WParam))); }
+  void Activated(TObject*) { FLog->push_back(FTag + ".OnActivate"); }
+  void Deactivated(TObject*) { FLog->push_back(FTag + ".OnDeactivate"); }
+
+ private:
+  TLog* FLog;
+  std::string FTag;
+};
+TK_IMPLEMENT_CLASS(TActivationForm, TForm, {WM_ACTIVATE, MessageHandler(&TActivationForm::WMActivate)})
+
+struct TCloseRecorder : TObject {
+  TCloseAction Action = caHide;
+  int Calls = 0;
+  void OnClose(TObject*, TCloseAction& action) {
+    ++Calls;
+    action = Action;
+  }
+};
+
+}  // namespace
+
+TEST(Forms, ShowingActivatesAndHidingActivatesTheFormBelow) {
+  THeadlessSession session;
+  TLog log;
+  auto* main = new TActivationForm(Application, &log, "main");
+  auto* tool = new TActivationForm(Application, &log, "tool");
+  Application->SetMainForm(main);
+  main->Show();
+  tool->Show();
+  EXPECT_EQ(log, (TLog{"main.WM_ACTIVATE 1", "main.OnActivate", "main.WM_ACTIVATE 0", "main.OnDeactivate",
+                       "tool.WM_ACTIVATE 1", "tool.OnActivate"}));
+  log.clear();
+  tool->Hide();
+  EXPECT_EQ(log, (TLog{"tool.WM_ACTIVATE 0", "tool.OnDeactivate", "main.WM_ACTIVATE 1", "main.OnActivate"}));
+  EXPECT_TRUE(main->Active());
+}
+
+TEST(Forms, ActivationByAClickCarriesActiveWordTwo) {
+  THeadlessSession session;
+  TLog log;
+  auto* main = new TActivationForm(Application, &log, "main");
+  auto* other = new TActivationForm(Application, &log, "other");
+  main->SetBounds(0, 0, 300, 300);
+  other->SetBounds(500, 0, 200, 200);
+  main->Show();
+  other->Show();
+  log.clear();
+  session.Platform().Click(Point(100, 100));  // on main, which is not active
+  EXPECT_EQ(log, (TLog{"other.WM_ACTIVATE 0", "other.OnDeactivate", "main.WM_ACTIVATE 2", "main.OnActivate"}));
+  log.clear();
+  session.Platform().Click(Point(110, 110));  // already active: no new activation
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(Forms, CloseHidesSecondaryFormsAndEndsTheProgramForTheMainForm) {
+  THeadlessSession session;
+  auto* main = new TForm(Application);
+  auto* second = new TForm(Application);
+  Application->SetMainForm(main);
+  main->Show();
+  second->Show();
+  TCloseRecorder rec;
+  second->OnClose = MakeEvent<&TCloseRecorder::OnClose>(&rec);
+  session.Platform().CloseBox(second);
+  EXPECT_EQ(rec.Calls, 1);
+  EXPECT_FALSE(second->Visible());
+  EXPECT_EQ(Screen->FormCount(), 2);  // hidden, not freed
+  EXPECT_FALSE(Application->Terminated());
+  rec.Action = caNone;
+  second->Show();
+  second->Close();
+  EXPECT_TRUE(second->Visible());
+  main->Close();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(session.Platform().QuitRequested());
+}
+
+TEST(Forms, ScreenListsEveryFormUntilItIsFreed) {
+  THeadlessSession session;
+  auto* a = new TForm(Application);
+  auto* b = new TForm(a);
+  auto* c = new TForm(nullptr);
+  ASSERT_EQ(Screen->FormCount(), 3);
+  EXPECT_EQ(Screen->Forms(0), a);
+  EXPECT_EQ(Screen->Forms(2), c);
+  delete a;  // frees b, which it owns
+  ASSERT_EQ(Screen->FormCount(), 1);
+  EXPECT_EQ(Screen->Forms(0), c);
+  delete c;
+  (void)b;
+}
+
+TEST(Forms, OuterAndClientSizesDifferByTheFrame) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  TFrameMetrics m = session.Platform().DefaultFrameMetrics(bsSizeable, false);
+  form->SetClientWidth(201);
+  form->SetClientHeight(309);
+  EXPECT_EQ(form->Width(), 201 + m.Left + m.Right);
+  EXPECT_EQ(form->Height(), 309 + m.Top + m.Bottom);
+  auto* menu = new TMainMenu(form);
+  form->SetMenu(menu);
+  EXPECT_EQ(form->ClientHeight(), 309 - 19);  // the menu bar takes client height
+  form->SetBorderStyle(bsSizeToolWin);
+  TFrameMetrics t = session.Platform().DefaultFrameMetrics(bsSizeToolWin, true);
+  EXPECT_EQ(form->ClientWidth(), form->Width() - t.Left - t.Right);
+  EXPECT_EQ(form->ClientOrigin(), Point(form->Left() + t.Left, form->Top() + t.Top));
+}
+
+TEST(Forms, MaximisedFormsFillTheScreenAndKeepTheirRestoredBounds) {
+  THeadlessSession session(1024, 768);
+  auto* form = new TForm(Application);
+  form->SetPosition(poDesigned);
+  form->SetBounds(207, 160, 929, 817);
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(form->Width(), 929);  // nothing happens while hidden
+  form->Show();
+  EXPECT_EQ(form->BoundsRect(), Rect(0, 0, 1024, 768));
+  form->SetWindowState(wsNormal);
+  EXPECT_EQ(form->BoundsRect(), Bounds(207, 160, 929, 817));
+}
+
+TEST(Forms, FitToControlsMovesChildrenToTheOriginAndSizesTheClientArea) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  auto* memo = new TMemo(form);
+  memo->SetParent(form);
+  memo->SetBounds(8, 8, 305, 89);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->SetBounds(165, 105, 73, 25);
+  auto* hidden = new TButton(form);
+  hidden->SetParent(form);
+  hidden->SetBounds(500, 500, 10, 10);
+  hidden->SetVisible(false);
+  form->SetAutoSize(true);
+  form->SetAutoSize(false);
+  EXPECT_EQ(form->ClientWidth(), 305);
+  EXPECT_EQ(form->ClientHeight(), 122);
+  EXPECT_EQ(memo->BoundsRect(), Bounds(0, 0, 305, 89));
+  EXPECT_EQ(button->BoundsRect(), Bounds(157, 97, 73, 25));
+  EXPECT_EQ(hidden->BoundsRect(), Bounds(492, 492, 10, 10));  // moved by the same offset
+}
+
+TEST(Forms, AnchorsKeepDistancesWhenTheParentResizes) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetClientWidth(201);
+  form->SetClientHeight(309);
+  struct Case {
+    TAnchors anchors;
+    TRect start;
+    TRect after;  // after the client grows by 100 x 50
+  };
+  const Case cases[] = {
+      {{akLeft, akTop}, Bounds(6, 201, 189, 58), Bounds(6, 201, 189, 58)},
+      {{akLeft, akTop, akRight, akBottom}, Bounds(6, 201, 189, 58), Bounds(6, 201, 289, 108)},
+      {{akLeft, akBottom}, Bounds(6, 265, 58, 25), Bounds(6, 315, 58, 25)},
+      {{akRight, akBottom}, Bounds(137, 265, 58, 25), Bounds(237, 315, 58, 25)},
+      {{akBottom}, Bounds(71, 265, 58, 25), Bounds(121, 315, 58, 25)},  // stays centred
+      {{akLeft, akRight, akBottom}, Bounds(0, 290, 201, 19), Bounds(0, 340, 301, 19)},
+  };
+  std::vector<TControl*> controls;
+  for (const Case& c : cases) {
+    auto* b = new TButton(form);
+    b->SetParent(form);
+    b->SetBoundsRect(c.start);
+    b->SetAnchors(c.anchors);
+    controls.push_back(b);
+  }
+  form->SetBounds(form->Left(), form->Top(), form->Width() + 100, form->Height() + 50);
+  for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i]->BoundsRect(), cases[i].after) << "case " << i;
+  form->SetBounds(form->Left(), form->Top(), form->Width() - 100, form->Height() - 50);
+  for (size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i]->BoundsRect(), cases[i].start) << "back, case " << i;
+}
+
+TEST(Forms, ConstraintsKeepAFormFromShrinkingBelowItsMinimum) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 209, 342);
+  form->Constraints().SetMinWidth(209);
+  form->Constraints().SetMinHeight(342);
+  form->Show();
+  session.Platform().MoveWindow(form, Bounds(50, 60, 150, 150));
+  EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 209, 342));
+  session.Platform().MoveWindow(form, Bounds(50, 60, 400, 500));
+  EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 400, 500));
+}
+
+TEST(Forms, AlignedControlsShareTheClientArea) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+  auto* top = new TPanel(form);
+  top->SetParent(form);
+  top->SetHeight(30);
+  top->SetAlign(alTop);
+  auto* bottom = new TStatusBar(form);  // a status bar aligns to the bottom by default
+  bottom->SetParent(form);
+  auto* client = new TPanel(form);
+  client->SetParent(form);
+  client->SetAlign(alClient);
+  EXPECT_EQ(top->BoundsRect(), Bounds(0, 0, 300, 30));
+  EXPECT_EQ(bottom->BoundsRect(), Bounds(0, 181, 300, 19));
+  EXPECT_EQ(client->BoundsRect(), Rect(0, 30, 300, 181));
+}
+
+TEST(Forms, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  TLog log;
+  struct TRec : TObject {
+    TLog* Log;
+    void Ok(TObject*) { Log->push_back("ok"); }
+    void Cancel(TObject*) { Log->push_back("cancel"); }
+  } rec;
+  rec.Log = &log;
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetDefault(true);
+  ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
+  auto* cancel = new TButton(form);
+  cancel->SetParent(form);
+  cancel->SetCancel(true);
+  cancel->OnClick = MakeEvent<&TRec::Cancel>(&rec);
+  form->Show();
+  EXPECT_TRUE(session.Platform().PressKey(VK_RETURN));
+  EXPECT_TRUE(session.Platform().PressKey(VK_ESCAPE));
+  EXPECT_FALSE(session.Platform().PressKey('A'));
+  EXPECT_EQ(log, (TLog{"ok", "cancel"}));
+}
+
+namespace {
+struct TTimerHost : TObject {
+  TLog Log;
+  HWND Wnd = 0;
+  void WndProc(TMessage& m) {
+    if (m.Msg == WM_TIMER)
+      Log.push_back("timer " + std::to_string(m.WParam) + " at " + std::to_string(GetTickCount()));
+    else
+      Log.push_back("msg " + std::to_string(m.Msg) + " " + std::to_string(m.WParam));
+  }
+};
+}  // namespace
+
+TEST(Timers, FireEveryPeriodOnTheVirtualClockUntilKilled) {
+  THeadlessSession session;
+  TTimerHost host;
+  host.Wnd = AllocateHWnd(MakeEvent<&TTimerHost::WndProc>(&host));
+  unsigned start = GetTickCount();
+  ASSERT_EQ(SetTimer(host.Wnd, 1, 100, nullptr), 1u);
+  session.Platform().AdvanceTime(99);
+  EXPECT_TRUE(host.Log.empty());
+  session.Platform().AdvanceTime(201);
+  EXPECT_EQ(host.Log, (TLog{"timer 1 at " + std::to_string(start + 100), "timer 1 at " + std::to_string(start + 200),
+                            "timer 1 at " + std::to_string(start + 300)}));
+  // Setting the same timer again restarts its period.
+  session.Platform().AdvanceTime(50);
+  SetTimer(host.Wnd, 1, 100, nullptr);
+  host.Log.clear();
+  session.Platform().AdvanceTime(60);
+  EXPECT_TRUE(host.Log.empty());
+  EXPECT_TRUE(KillTimer(host.Wnd, 1));
+  EXPECT_FALSE(KillTimer(host.Wnd, 1));
+  session.Platform().AdvanceTime(500);
+  EXPECT_TRUE(host.Log.empty());
+  DeallocateHWnd(host.Wnd);
+}
+
+TEST(Timers, NoTimerWhenThePlatformHasNoneLeftAndNoneAfterTheWindowIsGone) {
+  THeadlessSession session;
+  TTimerHost host;
+  host.Wnd = AllocateHWnd(MakeEvent<&TTimerHost::WndProc>(&host));
+  session.Platform().SetTimerLimit(0);
+  EXPECT_EQ(SetTimer(host.Wnd, 1, 100, nullptr), 0u);
+  session.Platform().SetTimerLimit(-1);
+  ASSERT_NE(SetTimer(host.Wnd, 1, 100, nullptr), 0u);
+  DeallocateHWnd(host.Wnd);
+  EXPECT_EQ(session.Platform().RunningTimers(), 0);
+  EXPECT_EQ(SetTimer(host.Wnd, 1, 100, nullptr), 0u);  // the window no longer exists
+}
+
+TEST(Timers, AnExceptionInATickGoesToTheErrorReport) {
+  THeadlessSession session;
+  struct TThrower : TObject {
+    void WndProc(TMessage&) { throw EInvalidOperation("tick failed"); }
+  } thrower;
+  HWND wnd = AllocateHWnd(MakeEvent<&TThrower::WndProc>(&thrower));
+  SetTimer(wnd, 1, 100, nullptr);
+  session.Platform().AdvanceTime(100);
+  EXPECT_EQ(session.Platform().Errors(), (std::vector<String>{"tick failed."}));
+  DeallocateHWnd(wnd);
+}
+
+TEST(Messages, PostedMessagesWaitForTheLoopAndSentOnesDoNot) {
+  THeadlessSession session;
+  TTimerHost host;
+  host.Wnd = AllocateHWnd(MakeEvent<&TTimerHost::WndProc>(&host));
+  EXPECT_TRUE(PostMessage(host.Wnd, WM_USER, 1, 0));
+  EXPECT_EQ(SendMessage(host.Wnd, WM_USER, 2, 0), 0);
+  EXPECT_EQ(host.Log, (TLog{"msg 1024 2"}));
+  session.Platform().ProcessMessages();
+  EXPECT_EQ(host.Log, (TLog{"msg 1024 2", "msg 1024 1"}));
+  DeallocateHWnd(host.Wnd);
+  EXPECT_FALSE(PostMessage(host.Wnd, WM_USER, 3, 0));
+  EXPECT_EQ(DefWindowProc(host.Wnd, WM_USER, 0, 0), 0);
+}
+
+TEST(Messages, IdleHandlerRunsAtTheIdleMomentAndMayUnhookItself) {
+  THeadlessSession session;
+  struct TIdler : TObject {
+    int Runs = 0;
+    void Idle(TObject* sender, bool& done) {
+      ++Runs;
+      EXPECT_TRUE(done);
+      static_cast<TApplication*>(sender)->OnIdle = TIdleEvent();
+    }
+  } idler;
+  Application->OnIdle = MakeEvent<&TIdler::Idle>(&idler);
+  session.Platform().ProcessMessages();
+  session.Platform().ProcessMessages();
+  EXPECT_EQ(idler.Runs, 1);
+}
+
+TEST(Forms, ControlsCreatedBeforeTheHandleShowTheSameStateAfterIt) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetCaption("Before");
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  combo->Items().Add("one");
+  combo->Items().Add("two");
+  combo->SetItemIndex(1);
+  EXPECT_EQ(combo->NativeHandle(), nullptr);
+  form->Show();
+  ASSERT_NE(combo->NativeHandle(), nullptr);
+  EXPECT_EQ(combo->Text(), "two");
+  // A native child added to a realised form gets its handle at once.
+  auto* late = new TButton(form);
+  late->SetParent(form);
+  EXPECT_NE(late->NativeHandle(), nullptr);
+}
+
+TEST(ComboBox, OnlyAUserChoiceFiresOnChange) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  for (const char* s : {"a", "b", "c"}) combo->Items().Add(s);
+  struct TRec : TObject {
+    std::vector<int> Seen;
+    TComboBox* Combo;
+    void Changed(TObject*) { Seen.push_back(Combo->ItemIndex()); }
+  } rec;
+  rec.Combo = combo;
+  combo->OnChange = MakeEvent<&TRec::Changed>(&rec);
+  combo->SetItemIndex(2);
+  EXPECT_TRUE(rec.Seen.empty());
+  session.Platform().ChooseComboItem(combo, 1);
+  session.Platform().TypeComboText(combo, "typed");
+  EXPECT_EQ(rec.Seen, (std::vector<int>{1, -1}));
+  EXPECT_EQ(combo->Text(), "typed");
+}
+
+TEST(Menus, ItemsInsertAtAnIndexAndClickFiresOnClick) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption("&File");
+  auto* help = new TMenuItem(form);
+  help->SetCaption("&Help");
+  menu->Items()->Add(file);
+  menu->Items()->Add(help);
+  auto* settings = new TMenuItem(form);
+  settings->SetCaption("&Settings");
+  menu->Items()->Insert(1, settings);
+  ASSERT_EQ(menu->Items()->Count(), 3);
+  EXPECT_EQ(menu->Items()->Items(1), settings);
+  EXPECT_EQ(help->MenuIndex(), 2);
+  EXPECT_THROW(menu->Items()->Insert(9, new TMenuItem(form)), EListError);
+  struct TRec : TObject {
+    int Clicks = 0;
+    void Click(TObject*) { ++Clicks; }
+  } rec;
+  settings->OnClick = MakeEvent<&TRec::Click>(&rec);
+  session.Platform().ChooseMenuItem(settings);
+  EXPECT_EQ(rec.Clicks, 1);
+  EXPECT_EQ(StripHotkey("A && &B"), "A & B");
+  EXPECT_EQ(GetHotkey("H&ow to use"), 'o');
+  delete settings;  // leaves the menu
+  EXPECT_EQ(menu->Items()->Count(), 2);
+}

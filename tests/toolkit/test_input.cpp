@@ -1,0 +1,260 @@
+// Message dispatch, mouse enter/leave from idle processing, capture, clicks and double
+// clicks, as the core decides them for every backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "HeadlessPlatform.h"
+#include "StdCtrls.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+// A windowless control that records what reaches it.
+class TProbe : public TGraphicControl {
+  TK_CLASS(TProbe, TGraphicControl)
+ public:
+  TProbe(TComponent* owner, TLog* log, const char* tag) : TGraphicControl(owner), FLog(log), FTag(tag) {}
+  void Click() override {
+    FLog->push_back(FTag + ".click");
+    TGraphicControl::Click();
+  }
+  void DblClick() override { FLog->push_back(FTag + ".dblclick"); }
+  void Enter(TMessage& m) {
+    FLog->push_back(FTag + ".enter w" + std::to_string(m.WParam) + " l" + (m.LParam ? "1" : "0"));
+    if (PassOn) DispatchInherited(StaticClassInfo(), m);
+  }
+  void Leave(TMessage& m) {
+    FLog->push_back(FTag + ".leave w" + std::to_string(m.WParam) + " l" + (m.LParam ? "1" : "0"));
+    if (PassOn) DispatchInherited(StaticClassInfo(), m);
+  }
+  bool PassOn = false;
+
+ private:
+  TLog* FLog;
+  std::string FTag;
+};
+TK_IMPLEMENT_CLASS(TProbe, TGraphicControl, {CM_MOUSEENTER, MessageHandler(&TProbe::Enter)},
+                   {CM_MOUSELEAVE, MessageHandler(&TProbe::Leave)})
+
+// A panel that records the notifications its children pass on.
+class TListeningPanel : public TPanel {
+  TK_CLASS(TListeningPanel, TPanel)
+ public:
+  TListeningPanel(TComponent* owner, TLog* log) : TPanel(owner), FLog(log) {}
+  void Enter(TMessage& m) { FLog->push_back(std::string("panel.enter from ") + (m.LParam ? reinterpret_cast<TControl*>(m.LParam)->Name() : "-")); }
+  void Leave(TMessage& m) { FLog->push_back(std::string("panel.leave from ") + (m.LParam ? reinterpret_cast<TControl*>(m.LParam)->Name() : "-")); }
+
+ private:
+  TLog* FLog;
+};
+TK_IMPLEMENT_CLASS(TListeningPanel, TPanel, {CM_MOUSEENTER, MessageHandler(&TListeningPanel::Enter)},
+                   {CM_MOUSELEAVE, MessageHandler(&TListeningPanel::Leave)})
+
+class TDerivedProbe : public TProbe {
+  TK_CLASS(TDerivedProbe, TProbe)
+ public:
+  using TProbe::TProbe;
+};
+TK_IMPLEMENT_CLASS(TDerivedProbe, TProbe)
+
+// A form 400 x 300 at (100, 100) with a panel and two probes on it.
+struct InputFixture : ::testing::Test {
+  THeadlessSession session;
+  THeadlessPlatform& ui = session.Platform();
+  TLog log;
+  TForm* form = new TForm(Application);
+  TListeningPanel* panel = new TListeningPanel(form, &log);
+  TProbe* a = new TProbe(form, &log, "a");
+  TProbe* b = new TProbe(form, &log, "b");
+  TProbe* inner = new TProbe(form, &log, "inner");
+
+  InputFixture() {
+    form->SetBounds(100, 100, 400, 300);
+    form->SetPosition(poDesigned);
+    panel->SetName("Panel");
+    panel->SetParent(form);
+    panel->SetBounds(200, 0, 150, 150);
+    a->SetName("A");
+    a->SetParent(form);
+    a->SetBounds(10, 10, 50, 50);
+    b->SetName("B");
+    b->SetParent(form);
+    b->SetBounds(40, 40, 50, 50);  // overlaps a; b lies above a
+    inner->SetName("Inner");
+    inner->SetParent(panel);
+    inner->SetBounds(10, 10, 30, 30);
+    form->Show();
+    ui.ProcessMessages();
+    log.clear();
+  }
+  void Forget() { log.clear(); }
+};
+
+}  // namespace
+
+TEST(Messages, PerformReachesTheMostDerivedHandlerAndInheritedHandlingFallsBack) {
+  THeadlessSession session;
+  TLog log;
+  TForm form(nullptr);
+  TListeningPanel panel(nullptr, &log);
+  panel.SetName("Panel");
+  panel.SetParent(&form);
+  auto* probe = new TDerivedProbe(nullptr, &log, "p");
+  probe->SetName("Probe");
+  probe->SetParent(&panel);
+  probe->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(log, (TLog{"p.enter w0 l0"}));  // the probe's handler replaced the default one
+  log.clear();
+  probe->PassOn = true;
+  probe->Perform(CM_MOUSELEAVE, 0, 0);
+  // The default handling passes the notification to the parent with LParam = the control.
+  EXPECT_EQ(log, (TLog{"p.leave w0 l0", "panel.leave from Probe"}));
+  delete probe;
+}
+
+TEST(Messages, DefaultHandlingPassesNotificationsUpTheParentChainKeepingTheOrigin) {
+  THeadlessSession session;
+  TLog log;
+  TForm form(nullptr);
+  TListeningPanel outer(nullptr, &log);
+  outer.SetName("Outer");
+  outer.SetParent(&form);
+  auto* middle = new TPanel(&outer);
+  middle->SetParent(&outer);
+  auto* label = new TLabel(middle);
+  label->SetName("Lbl");
+  label->SetParent(middle);
+  label->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(log, (TLog{"panel.enter from Lbl"}));
+}
+
+TEST(Messages, UnknownMessagesGoToTheDefaultHandlerAndResultsComeBack) {
+  struct TAnswering : TControl {
+    using TControl::TControl;
+    void DefaultHandler(TMessage& m) override { m.Result = static_cast<LRESULT>(m.WParam + 1); }
+  };
+  TAnswering c(nullptr);
+  EXPECT_EQ(c.Perform(WM_USER + 7, 41, 0), 42);
+}
+
+TEST_F(InputFixture, EnterAndLeaveComeFromIdleProcessingLeaveFirst) {
+  ui.MoveTo(form, 20, 20);  // over a only
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+  Forget();
+  ui.MoveTo(form, 50, 50);  // over b, which lies above a
+  EXPECT_EQ(log, (TLog{"a.leave w0 l0", "b.enter w0 l0"}));
+  Forget();
+  ui.MoveTo(form, 55, 55);  // still b: nothing
+  EXPECT_TRUE(log.empty());
+  ui.MoveTo(form, 300, 200);  // bare form: b leaves, the form is entered (nobody listens)
+  EXPECT_EQ(log, (TLog{"b.leave w0 l0"}));
+}
+
+TEST_F(InputFixture, MovesAloneChangeNothingUntilTheIdleMoment) {
+  ui.SetCursorPos(THeadlessPlatform::ScreenPoint(form, 20, 20));
+  Application->MouseMoved(nullptr, THeadlessPlatform::ScreenPoint(form, 20, 20));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+  Application->Idle();
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+  EXPECT_EQ(Application->MouseControl(), a);
+}
+
+TEST_F(InputFixture, NotificationsOfChildrenReachWindowedParents) {
+  ui.MoveTo(panel, 20, 20);
+  EXPECT_EQ(log, (TLog{"inner.enter w0 l0"}));
+  Forget();
+  inner->PassOn = true;
+  ui.MoveTo(panel, 100, 100);
+  EXPECT_EQ(log, (TLog{"inner.leave w0 l0", "panel.leave from Inner", "panel.enter from -"}));
+}
+
+TEST_F(InputFixture, LeavingEveryWindowLeavesTheControl) {
+  ui.MoveTo(form, 20, 20);
+  Forget();
+  ui.LeaveWindows();
+  EXPECT_EQ(log, (TLog{"a.leave w0 l0"}));
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+}
+
+TEST_F(InputFixture, WhileAControlHoldsTheCaptureOnlyItGetsEnterAndLeave) {
+  ui.MoveTo(form, 20, 20);
+  TPoint overA = THeadlessPlatform::ScreenPoint(form, 20, 20);
+  ui.MouseDown(overA);
+  ASSERT_EQ(Application->CaptureControl(), a);
+  Forget();
+  ui.MoveTo(form, 50, 50);  // over b while a holds the capture: a leaves, b is not entered
+  EXPECT_EQ(log, (TLog{"a.leave w0 l0"}));
+  Forget();
+  ui.MoveTo(form, 20, 20);  // back over a: a is entered again
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+  Forget();
+  ui.MouseUp(overA);
+  EXPECT_EQ(log, (TLog{"a.click"}));
+}
+
+TEST_F(InputFixture, ClickNeedsPressAndReleaseInsideTheSameControl) {
+  TPoint overA = THeadlessPlatform::ScreenPoint(form, 15, 15);
+  ui.Click(overA);
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0", "a.click"}));
+  Forget();
+  ui.AdvanceTime(1000);
+  ui.MouseDown(overA);
+  ui.MouseUp(THeadlessPlatform::ScreenPoint(form, 300, 200));  // released outside: no click
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "a.click") == log.end());
+}
+
+TEST_F(InputFixture, ASecondPressWithinTheDoubleClickTimeIsADoubleClick) {
+  TPoint overA = THeadlessPlatform::ScreenPoint(form, 15, 15);
+  ui.Click(overA);
+  ui.AdvanceTime(Application->DoubleClickTime());
+  ui.Click(overA);
+  ui.AdvanceTime(Application->DoubleClickTime() + 1);
+  ui.Click(overA);
+  TLog clicks;
+  for (const auto& e : log)
+    if (e.find("click") != std::string::npos) clicks.push_back(e);
+  EXPECT_EQ(clicks, (TLog{"a.click", "a.dblclick", "a.click"}));
+}
+
+TEST_F(InputFixture, ControlsWithoutDoubleClicksGetTwoClicks) {
+  a->SetControlStyle(a->ControlStyle() - TControlStyle{csDoubleClicks});
+  TPoint overA = THeadlessPlatform::ScreenPoint(form, 15, 15);
+  ui.Click(overA);
+  ui.Click(overA);
+  ui.Click(overA);  // a third press after a double click starts a new pair
+  TLog clicks;
+  for (const auto& e : log)
+    if (e.find("click") != std::string::npos) clicks.push_back(e);
+  EXPECT_EQ(clicks, (TLog{"a.click", "a.click", "a.click"}));
+}
+
+TEST_F(InputFixture, DisabledControlsAreNotClickedButStillTracked) {
+  a->SetEnabled(false);
+  ui.Click(THeadlessPlatform::ScreenPoint(form, 15, 15));
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+}
+
+TEST_F(InputFixture, HiddenFormsAndControlsAreNotUnderTheCursor) {
+  b->SetVisible(false);
+  ui.MoveTo(form, 50, 50);
+  EXPECT_EQ(Application->MouseControl(), a);
+  TPoint p = THeadlessPlatform::ScreenPoint(form, 50, 50);
+  form->Hide();
+  ui.MouseMove(p);
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+}
+
+TEST_F(InputFixture, FreeingTheControlUnderTheCursorForgetsIt) {
+  ui.MoveTo(form, 20, 20);
+  ASSERT_EQ(Application->MouseControl(), a);
+  delete a;
+  a = nullptr;
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+  ui.MoveTo(form, 300, 200);  // no leave to a freed control
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "a.leave w0 l0") == log.end());
+}
