@@ -135,7 +135,7 @@ std::vector<String> TStrings::ToVector() const {
 void TStrings::BeginUpdate() { ++FUpdateCount; }
 
 void TStrings::EndUpdate() {
-  if (--FUpdateCount == 0) Changed();
+  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
 }
 
 TK_IMPLEMENT_CLASS(TStringList, TStrings)
@@ -258,7 +258,9 @@ void TComponent::RemoveComponent(TComponent* component) {
   auto it = std::find(FComponents.begin(), FComponents.end(), component);
   if (it == FComponents.end()) return;
   Notification(component, opRemove);
-  FComponents.erase(std::find(FComponents.begin(), FComponents.end(), component));
+  // The notification may have removed it already.
+  it = std::find(FComponents.begin(), FComponents.end(), component);
+  if (it != FComponents.end()) FComponents.erase(it);
   component->FOwner = nullptr;
 }
 

@@ -214,12 +214,15 @@ class TCanvas : public TPersistent {
   void FrameRect(const TRect& r);
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
-  TColor Pixels(int x, int y) const;   // -1 (clNone-like) outside the canvas
+  TColor Pixels(int x, int y) const;   // -1 outside the clip rectangle or the buffer
   void SetPixels(int x, int y, TColor color);
   // Copies `source`'s rectangle into this canvas's rectangle, scaling when sizes differ.
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& src);
   void Draw(int x, int y, TGraphic* graphic);
   void StretchDraw(const TRect& r, TGraphic* graphic);
+  // Text as the text service draws it. Unless the brush is clear, the background is first
+  // filled with the brush: the text's extent for TextOut (which then moves the pen position
+  // to the text's end), the whole rectangle for TextRect, which also clips to it.
   void TextOut(int x, int y, const String& text);
   void TextRect(const TRect& r, int x, int y, const String& text);
   TSize TextExtent(const String& text);
@@ -304,8 +307,12 @@ class TBitmap : public TGraphic {
   const std::uint32_t* Bits() const { return FPixels.data(); }
   TCanvas& Canvas() { return *FCanvas; }
   TPixelBuffer Buffer();
+  // Nearest neighbour into `dest`; a transparent bitmap leaves out the pixels that have the
+  // colour of its bottom-left pixel.
   void Draw(TCanvas& canvas, const TRect& dest) override;
-  // Raw 32-bit pixels (BMP-like: blue, green, red, unused), width, height in front.
+  // Raw data: width and height as little-endian 32-bit integers, then Width x Height pixels
+  // of 4 bytes each (blue, green, red, unused), rows top-down. Raises EInvalidGraphic when
+  // the length does not match the size.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
 
  private:

@@ -235,6 +235,7 @@ TEST_F(InputFixture, ControlsWithoutDoubleClicksGetTwoClicks) {
 
 TEST_F(InputFixture, DisabledControlsAreNotClickedButStillTracked) {
   a->SetEnabled(false);
+  ui.MoveTo(form, 15, 15);
   ui.Click(THeadlessPlatform::ScreenPoint(form, 15, 15));
   EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
 }

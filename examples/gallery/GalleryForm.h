@@ -1,0 +1,27 @@
+// The control gallery: two-pin jumpers in every orientation, open and closed, with and
+// without outline; three-pin jumpers in their states; a radio panel whose two-pin jumpers
+// act as a radio group; and the program's own mode panel to try the mode list by hand.
+#pragma once
+
+#include "Forms.h"
+
+class TLabel;
+class TMainForm;
+class TRadioPanel;
+
+class TGalleryForm : public TForm {
+  TK_CLASS(TGalleryForm, TForm)
+ public:
+  explicit TGalleryForm(TComponent* owner);
+
+  // The radio group's panel and the line that reports its changes.
+  TRadioPanel* RadioGroup = nullptr;
+  TLabel* RadioStatus = nullptr;
+  // The program's main form, kept hidden, whose mode panel the gallery shows.
+  TMainForm* ModeHost = nullptr;
+
+ private:
+  void RadioChanged(TObject* sender);
+  TLabel* AddLabel(TWinControl* parent, int left, int top, const String& caption, bool bold = false);
+  int FRadioChanges = 0;
+};

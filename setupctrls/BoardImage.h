@@ -1,0 +1,95 @@
+// The board image: a windowed panel that shows the board picture, carries the highlight
+// markers as its children, centres itself in its parent at every paint, remembers its
+// layout position at the first paint and opens its First marker on CM_ACTIVATEFIRST.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Controls.h"
+#include "Graphics.h"
+#include "SetupCtrls.h"
+
+class TBoardHighlight;
+class TMainMenu;
+
+class TBoardImage : public TCustomPanel {
+  TK_CLASS(TBoardImage, TCustomPanel)
+ public:
+  // 105 x 105, AutoSize, Scale and CenterOnForm on, an empty picture, no menu, no marker.
+  explicit TBoardImage(TComponent* owner);
+  ~TBoardImage() override;
+
+  // The owned picture; its OnChange is PictureChanged.
+  TPicture* Picture() const { return FPicture.get(); }
+  // Copies the given picture into the owned one.
+  void SetPicture(TPicture* value);
+
+  // Writing a value different from the stored one stores it and re-runs PictureChanged;
+  // an equal value does nothing.
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  bool Scale() const { return FScale; }
+  void SetScale(bool value);
+
+  // Plain references, neither owned nor watched.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value) { FMenu = value; }
+  TBoardHighlight* First() const { return FFirst; }
+  void SetFirst(TBoardHighlight* value) { FFirst = value; }
+
+  bool CenterOnForm() const { return FCenterOnForm; }
+  void SetCenterOnForm(bool value) { FCenterOnForm = value; }
+
+  // The position the control had at its first paint, before any centring.
+  int DesignLeft() const { return FDesignLeft; }
+  int DesignTop() const { return FDesignTop; }
+  bool PositionSaved() const { return FPositionSaved; }
+
+  // Switching AutoSize on outside loading fits the control to a non-empty picture at once
+  // (through CanAutoSize); an empty picture leaves the size alone.
+  void SetAutoSize(bool value) override;
+  // Always true: NewWidth from the picture unless aligned to the top or bottom, NewHeight
+  // unless aligned to the left or right.
+  virtual bool CanAutoSize(int& newWidth, int& newHeight);
+
+  // The picture's palette: always 0, this display system has no colour palettes.
+  virtual std::uintptr_t GetPalette();
+
+  // Records the first-paint position, centres the control in its parent (outer size) and
+  // draws the picture into DestRect. Nothing else is painted.
+  void Paint() override;
+
+  // Registers the class and its published properties for form descriptions.
+  static void Register();
+
+ protected:
+  // The picture's OnChange, also run by the Stretch, Center, Transparent and Scale setters:
+  // auto-size, the graphic's transparency, the control's opacity, the palette hook, repaint.
+  void PictureChanged(TObject* sender);
+  // Answers whether the palette change was passed on to the parent form.
+  bool DoPaletteChange();
+  // The rectangle the picture is drawn into, in the control's coordinates.
+  TRect DestRect() const;
+  void AdjustSize();
+  // Hands the message to First's mouse-enter handling, clicks First, hands the message to
+  // First's mouse-leave handling. Nothing happens without a First marker.
+  void CMActivateFirst(TMessage& message);
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FStretch = false;
+  bool FCenter = false;
+  bool FTransparent = false;
+  bool FDrawing = false;  // true while Paint draws the picture
+  bool FScale = true;
+  TMainMenu* FMenu = nullptr;
+  bool FCenterOnForm = true;
+  bool FPositionSaved = false;
+  TBoardHighlight* FFirst = nullptr;
+  int FDesignLeft = 0;
+  int FDesignTop = 0;
+};

@@ -1,0 +1,81 @@
+#include "JumperImage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight) {
+  if (IsHorizontalOrientation(orientation))
+    work.SetSize(controlWidth, controlHeight);
+  else
+    work.SetSize(controlHeight, controlWidth);
+}
+
+TColor JumperBackground(const TControl& jumper) {
+  const TWinControl* parent = jumper.Parent();
+  if (parent && parent->ClassNameIs("TRadioPanel")) return parent->Color();
+  return clBtnFace;
+}
+
+TSavedPenAndBrush::TSavedPenAndBrush(TCanvas& canvas) : FCanvas(canvas) {
+  FPen.Assign(&canvas.Pen());
+  FBrush.Assign(&canvas.Brush());
+}
+
+TSavedPenAndBrush::~TSavedPenAndBrush() {
+  FCanvas.Pen().Assign(&FPen);
+  FCanvas.Brush().Assign(&FBrush);
+}
+
+void OrientJumperImage(TBitmap& work, TBitmap& oriented, TOrientationType orientation) {
+  const int w = work.Width(), h = work.Height();
+  if (IsHorizontalOrientation(orientation))
+    oriented.SetSize(w, h);
+  else
+    oriented.SetSize(h, w);
+  if (w == 0 || h == 0) return;
+  const std::uint32_t* source = work.Bits();
+  std::uint32_t* target = oriented.Bits();
+  const int stride = oriented.Width();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int tx = x, ty = y;
+      switch (orientation) {
+        case otUp:
+          break;
+        case otDown:
+          tx = w - 1 - x;
+          ty = h - 1 - y;
+          break;
+        case otLeft:
+          tx = y;
+          ty = w - 1 - x;
+          break;
+        case otRight:
+          tx = h - 1 - y;
+          ty = x;
+          break;
+      }
+      target[static_cast<std::size_t>(ty) * stride + tx] = source[static_cast<std::size_t>(y) * w + x];
+    }
+  }
+}
+
+bool ChangeJumperOrientation(TOrientationType& stored, TOrientationType value, bool& swapPending) {
+  if (stored == value) return false;
+  if (IsHorizontalOrientation(stored) != IsHorizontalOrientation(value)) swapPending = !swapPending;
+  stored = value;
+  return true;
+}
+
+void ShowJumperImage(TGraphicControl& jumper, TBitmap& oriented, bool& swapPending, bool& paintedOnce) {
+  if (swapPending) {
+    swapPending = false;
+    if (paintedOnce) {
+      const int oldWidth = jumper.Width(), oldHeight = jumper.Height();
+      jumper.SetWidth(oldHeight);
+      jumper.SetHeight(oldWidth);
+    }
+  }
+  BitBlt(&jumper.Canvas(), 0, 0, jumper.Width(), jumper.Height(), &oriented.Canvas(), 0, 0, SRCCOPY);
+  paintedOnce = true;
+}

@@ -1,0 +1,75 @@
+#include "RadioPanel.h"
+
+#include "ClassRegistry.h"
+#include "StandardClasses.h"
+#include "TwoJumper.h"
+
+TK_IMPLEMENT_CLASS(TRadioPanel, TCustomPanel)
+
+TRadioPanel::TRadioPanel(TComponent* owner) : TCustomPanel(owner) {
+  SetAnchors(TAnchors{akLeft, akTop});
+  FFinalAnchors = TAnchors{akLeft, akTop};
+  FInPopup = false;
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
+  FRadioEnabled = false;
+  SetBevelOuter(bvNone);
+  SetHeight(100);
+  SetWidth(194);
+  FLines = std::make_unique<TStringList>();
+  FMemoHeight = 58;
+  SetVisible(false);
+}
+
+TRadioPanel::~TRadioPanel() = default;
+
+void TRadioPanel::SetLines(TStrings* value) { FLines->Assign(value); }
+
+void TRadioPanel::SetFinalAnchors(TAnchors value) {
+  if (FInPopup) SetAnchors(value);
+  FFinalAnchors = value;
+}
+
+void TRadioPanel::RadioClick(TTwoJumper* sender) {
+  bool changed = false;
+  // Jumpers are found anew in the child list; only the exact class counts.
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* control = Controls(i);
+    if (!control->ClassNameIs("TTwoJumper")) continue;
+    auto* jumper = dynamic_cast<TTwoJumper*>(control);
+    if (!jumper) continue;
+    if (jumper == sender) {
+      if (!jumper->Closed()) changed = true;
+      jumper->SetClosed(true);
+    } else {
+      if (jumper->Closed()) changed = true;
+      jumper->SetClosed(false);
+    }
+  }
+  if (changed && OnRadioChange) OnRadioChange(sender);
+}
+
+void TRadioPanel::Paint() {
+  // The panel's painting shows Caption when it is not empty: hide it for the paint.
+  struct TCaptionHidden {
+    String& Text;
+    String Kept;
+    explicit TCaptionHidden(String& text) : Text(text) { Kept.swap(Text); }
+    ~TCaptionHidden() { Text.swap(Kept); }
+  } hidden(FText);
+  inherited::Paint();
+}
+
+void TRadioPanel::Register() {
+  // The inherited properties the panel re-publishes keep the defaults of the toolkit's
+  // tables (TControl, TWinControl, TCustomPanel), except Visible, which starts false.
+  RegisterComponentClass<TRadioPanel, TCustomPanel>({
+      BoolProp("RadioEnabled", &TRadioPanel::SetRadioEnabled, "False"),
+      StringsProp("Lines.Strings", &TRadioPanel::Lines),
+      IntProp("MemoHeight", &TRadioPanel::SetMemoHeight, "58"),
+      SetProp<TAnchorKind>("FinalAnchors", &TRadioPanel::SetFinalAnchors, "[akLeft, akTop]"),
+      BoolProp("Visible", &TControl::SetVisible, "False"),
+      EventProp("OnRadioChange", &TRadioPanel::OnRadioChange),
+      EventProp("OnActivate", &TRadioPanel::OnActivate),
+      EventProp("OnDeactivate", &TRadioPanel::OnDeactivate),
+  });
+}

@@ -1,0 +1,62 @@
+// TRadioPanel: the container one highlight's popup shows (jumpers, labels, a mode list)
+// with the description lines for the popup's status memo. Its two-pin jumpers can act as
+// a radio group: with RadioEnabled the clicked one ends up the only closed one.
+#pragma once
+
+#include <memory>
+
+#include "Controls.h"
+
+class TTwoJumper;
+
+// Sender is the clicked two-pin jumper, not the panel.
+using TRadioPanelChangeEvent = TEvent<void(TObject*)>;
+
+class TRadioPanel : public TCustomPanel {
+  TK_CLASS(TRadioPanel, TCustomPanel)
+ public:
+  // 194 x 100, hidden, no outer bevel, empty Lines, MemoHeight 58, RadioEnabled false.
+  // The panel never takes its component name as caption.
+  explicit TRadioPanel(TComponent* owner);
+  ~TRadioPanel() override;
+
+  bool RadioEnabled() const { return FRadioEnabled; }
+  void SetRadioEnabled(bool value) { FRadioEnabled = value; }
+  // The text for the popup's status memo. Writing copies the strings; the panel never
+  // holds the caller's list.
+  TStrings& Lines() { return *FLines; }
+  void SetLines(TStrings* value);
+  // Height of the status memo placed under the panel in its popup.
+  int MemoHeight() const { return FMemoHeight; }
+  void SetMemoHeight(int value) { FMemoHeight = value; }
+  // The Anchors the panel takes once it is inside its popup; after the move a new value
+  // applies at once.
+  TAnchors FinalAnchors() const { return FFinalAnchors; }
+  void SetFinalAnchors(TAnchors value);
+  // Whether the panel has been moved into its popup; set by the popup that takes it.
+  bool InPopup() const { return FInPopup; }
+  void SetInPopup(bool value) { FInPopup = value; }
+
+  // Called by a TTwoJumper child when it is clicked while RadioEnabled is true: closes the
+  // sender, opens every other child whose class is exactly TTwoJumper, and calls
+  // OnRadioChange(sender) if any of them changed.
+  void RadioClick(TTwoJumper* sender);
+
+  // Paints as any panel, but never shows caption text.
+  void Paint() override;
+
+  TRadioPanelChangeEvent OnRadioChange;
+  // Carried for the popup window, which takes them as its own.
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+  // The class and its published properties for form descriptions.
+  static void Register();
+
+ private:
+  bool FRadioEnabled = false;
+  std::unique_ptr<TStringList> FLines;
+  int FMemoHeight = 58;
+  TAnchors FFinalAnchors{akLeft, akTop};
+  bool FInPopup = false;
+};

@@ -1,0 +1,138 @@
+#include "ThreeJumper.h"
+
+#include <algorithm>
+
+#include "ClassRegistry.h"
+#include "JumperImage.h"
+#include "StandardClasses.h"
+
+TK_IMPLEMENT_CLASS(TThreeJumper, TGraphicControl)
+
+TThreeJumper::TThreeJumper(TComponent* owner) : TGraphicControl(owner) {
+  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
+  SetBounds(Left(), Top(), 43, 18);
+  FOrientation = otUp;
+  FJumperState = jsOpen;
+  FOrientedImage = std::make_unique<TBitmap>();
+  FWorkImage = std::make_unique<TBitmap>();
+  FSwapPending = false;
+  FPaintedOnce = false;
+  FBaseColor = clGray;
+  FPinColor = clYellow;
+  FJumperColor = clMaroon;
+  FBorderStyle = bsSingle;
+  FAllowOpen = true;
+}
+
+TThreeJumper::~TThreeJumper() = default;
+
+void TThreeJumper::SetJumperState(TJumperState value) {
+  if (FJumperState == value || (value == jsOpen && !FAllowOpen)) return;
+  FJumperState = value;
+  Invalidate();
+}
+
+void TThreeJumper::SetBaseColor(TColor value) {
+  if (FBaseColor == value) return;
+  FBaseColor = value;
+  Invalidate();
+}
+
+void TThreeJumper::SetPinColor(TColor value) {
+  if (FPinColor == value) return;
+  FPinColor = value;
+  Invalidate();
+}
+
+void TThreeJumper::SetJumperColor(TColor value) {
+  if (FJumperColor == value) return;
+  FJumperColor = value;
+  Invalidate();
+}
+
+void TThreeJumper::SetOrientation(TOrientationType value) {
+  if (ChangeJumperOrientation(FOrientation, value, FSwapPending)) Invalidate();
+}
+
+void TThreeJumper::SetBorderStyle(TBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  Invalidate();
+}
+
+void TThreeJumper::SetAllowOpen(bool value) {
+  if (FAllowOpen == value) return;
+  FAllowOpen = value;
+  if (!FAllowOpen && FJumperState == jsOpen) SetJumperState(jsLeft);
+  Invalidate();
+}
+
+void TThreeJumper::Paint() {
+  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
+  const int w = FWorkImage->Width(), h = FWorkImage->Height();
+  TCanvas& canvas = FWorkImage->Canvas();
+  {
+    TSavedPenAndBrush saved(canvas);
+
+    const TColor background = JumperBackground(*this);
+    canvas.Pen().SetColor(background);
+    canvas.Brush().SetColor(background);
+    canvas.Rectangle(0, 0, w, h);
+    canvas.Pen().SetStyle(psSolid);
+
+    const int spacing = Round((w - 2) / 4.5);
+    const int cx = spacing + 1;
+    const int r = std::min(spacing / 3, Round((h - 2) / 4.0));
+    const int cy = h / 2;
+    const int mx = w / 2;
+    const int reach = mx - cx + 2;
+
+    // The body is always there; the shunt lies over part of it.
+    canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FBaseColor);
+    canvas.Brush().SetColor(FBaseColor);
+    canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
+
+    canvas.Pen().SetColor(clBlack);
+    canvas.Brush().SetColor(FJumperColor);
+    if (FJumperState == jsLeft)
+      canvas.Rectangle(0, 0, mx + reach / 2, h);
+    else if (FJumperState == jsRight)
+      canvas.Rectangle(mx - reach / 2, 0, w, h);
+
+    canvas.Pen().SetStyle(psClear);
+    canvas.Brush().SetColor(FPinColor);
+    canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
+    canvas.Ellipse(mx - r, cy - r, mx + r, cy + r);
+    canvas.Ellipse(w - cx - r, cy - r, w - cx + r, cy + r);
+  }
+  OrientJumperImage(*FWorkImage, *FOrientedImage, FOrientation);
+  ShowJumperImage(*this, *FOrientedImage, FSwapPending, FPaintedOnce);
+}
+
+void TThreeJumper::Click() {
+  switch (FJumperState) {
+    case jsOpen:
+      SetJumperState(jsLeft);
+      break;
+    case jsLeft:
+      SetJumperState(jsRight);
+      break;
+    case jsRight:
+      SetJumperState(FAllowOpen ? jsOpen : jsLeft);
+      break;
+  }
+  inherited::Click();
+}
+
+void TThreeJumper::Register() {
+  RegisterComponentClass<TThreeJumper, TGraphicControl>({
+      EnumProp<TJumperState>("JumperState", &TThreeJumper::SetJumperState, "jsOpen"),
+      ColorProp("BaseColor", &TThreeJumper::SetBaseColor, "clGray"),
+      ColorProp("PinColor", &TThreeJumper::SetPinColor, "clYellow"),
+      ColorProp("JumperColor", &TThreeJumper::SetJumperColor, "clMaroon"),
+      EnumProp<TOrientationType>("Orientation", &TThreeJumper::SetOrientation, "otUp"),
+      EnumProp<TBorderStyle>("BorderStyle", &TThreeJumper::SetBorderStyle, "bsSingle"),
+      BoolProp("AllowOpen", &TThreeJumper::SetAllowOpen, "True"),
+      EventProp("OnClick", &TControl::OnClick),
+  });
+}

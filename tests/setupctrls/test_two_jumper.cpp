@@ -1,0 +1,372 @@
+// The two-pin jumper: its picture on the parent's surface (compared as text, one character
+// a colour), the orientation turn and the exchange of the bounds, clicks through the
+// headless mouse and setters that only repaint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "HeadlessPlatform.h"
+#include "RadioPanel.h"
+#include "TwoJumper.h"
+
+namespace {
+
+const std::map<char, TColor>& Palette() {
+  static const std::map<char, TColor> palette{{'-', clBtnFace}, {'#', clBlack}, {'g', clGray}, {'y', clYellow},
+                                              {'m', clMaroon},  {'w', clWhite}, {'b', clBlue}};
+  return palette;
+}
+
+// The area of a surface as text, a line per row; '?' for a colour not in the palette.
+std::string Picture(TWinControl& parent, const TRect& area) {
+  TCanvas& canvas = parent.Surface()->Canvas();
+  std::string text;
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    for (int x = area.Left; x < area.Right; ++x) {
+      char c = '?';
+      for (const auto& [ch, color] : Palette())
+        if (canvas.Pixels(x, y) == ColorToRGB(color)) c = ch;
+      text += c;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string Replace(std::string text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+  return text;
+}
+
+// The default jumper, open and closed, upright on a clBtnFace background.
+const std::string kOpen =
+    "----------------------------------\n"
+    "---############################---\n"
+    "--#gggggggggggggggggggggggggggg#--\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggyyygggggggggyyygggggggg#-\n"
+    "-#ggggggyyyyygggggggyyyyyggggggg#-\n"
+    "-#ggggggyyyyygggggggyyyyyggggggg#-\n"
+    "-#ggggggyyyyygggggggyyyyyggggggg#-\n"
+    "-#gggggggyyygggggggggyyygggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "-#gggggggggggggggggggggggggggggg#-\n"
+    "--#gggggggggggggggggggggggggggg#--\n"
+    "---############################---\n"
+    "----------------------------------\n";
+
+const std::string kClosed =
+    "##################################\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmyyymmmmmmmmmyyymmmmmmmmm#\n"
+    "#mmmmmmmyyyyymmmmmmmyyyyymmmmmmmm#\n"
+    "#mmmmmmmyyyyymmmmmmmyyyyymmmmmmmm#\n"
+    "#mmmmmmmyyyyymmmmmmmyyyyymmmmmmmm#\n"
+    "#mmmmmmmmyyymmmmmmmmmyyymmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#\n"
+    "##################################\n";
+
+// Where the orientation puts pixel (x, y) of a W x H upright drawing.
+TPoint Turned(TOrientationType orientation, int x, int y, int w, int h) {
+  switch (orientation) {
+    case otDown: return Point(w - 1 - x, h - 1 - y);
+    case otLeft: return Point(y, w - 1 - x);
+    case otRight: return Point(h - 1 - y, x);
+    default: return Point(x, y);
+  }
+}
+
+// Picture of `upright` turned by the orientation, built from the mapping pixel by pixel.
+std::string TurnPicture(const std::string& upright, TOrientationType orientation) {
+  std::vector<std::string> rows;
+  for (size_t at = 0, next; at < upright.size(); at = next + 1) {
+    next = upright.find('\n', at);
+    rows.push_back(upright.substr(at, next - at));
+  }
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  const bool across = orientation == otUp || orientation == otDown;
+  std::vector<std::string> out(across ? h : w, std::string(across ? w : h, ' '));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      TPoint t = Turned(orientation, x, y, w, h);
+      out[t.Y][t.X] = rows[y][x];
+    }
+  std::string text;
+  for (const std::string& row : out) text += row + "\n";
+  return text;
+}
+
+class TTestRadioPanel : public TRadioPanel {
+  TK_CLASS(TTestRadioPanel, TRadioPanel)
+ public:
+  using TRadioPanel::TRadioPanel;
+};
+TK_IMPLEMENT_CLASS(TTestRadioPanel, TRadioPanel)
+
+struct TClickLog {
+  std::vector<std::string> Entries;
+  void Clicked(TObject* sender) {
+    Entries.push_back(std::string("click ") + (static_cast<TTwoJumper*>(sender)->Closed() ? "closed" : "open"));
+  }
+};
+
+// A shown form with a visible radio panel of colour clBtnFace at (0, 0); jumpers go on it.
+struct TwoJumperFixture : ::testing::Test {
+  THeadlessSession session;
+  THeadlessPlatform& ui = session.Platform();
+  TForm* form = new TForm(Application);
+  TRadioPanel* panel = new TRadioPanel(form);
+  TClickLog log;
+
+  TwoJumperFixture() {
+    form->SetPosition(poDesigned);
+    form->SetBounds(100, 100, 300, 200);
+    panel->SetParent(form);
+    panel->SetVisible(true);
+    form->Show();
+    ui.ProcessMessages();
+  }
+  TTwoJumper* AddJumper(int left, int top, int width = 34, int height = 18, TWinControl* parent = nullptr) {
+    auto* jumper = new TTwoJumper(form);
+    jumper->SetBounds(left, top, width, height);
+    jumper->SetParent(parent ? parent : panel);
+    jumper->OnClick = MakeEvent<&TClickLog::Clicked>(&log);
+    return jumper;
+  }
+  std::string Painted(TTwoJumper* jumper) {
+    auto* parent = jumper->Parent();
+    parent->PaintSurfaceFully();
+    return Picture(*parent, jumper->BoundsRect());
+  }
+  void WaitPastDoubleClick() { ui.AdvanceTime(Application->DoubleClickTime() + 1); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Pictures
+
+TEST_F(TwoJumperFixture, DefaultJumperShowsBodyOrShuntWithTwoPins) {
+  TTwoJumper* jumper = AddJumper(5, 7);
+  EXPECT_EQ(Painted(jumper), kOpen);
+  jumper->SetClosed(true);
+  EXPECT_EQ(Painted(jumper), kClosed);
+}
+
+TEST_F(TwoJumperFixture, PinsFollowTheSizeWithHalvesRoundedToEven) {
+  // 30 x 10: spacing 30 / 3.5 = 8.57 -> 9, so the first centre is x = 10; radius
+  // min(9 div 3, 10 / 4 = 2.5 -> 2) = 2; centre y = 5. Pins Ellipse(8, 3, 12, 7) and
+  // Ellipse(18, 3, 22, 7), filled one pixel smaller: 3 x 3 blocks.
+  TTwoJumper* jumper = AddJumper(5, 7, 30, 10);
+  EXPECT_EQ(Painted(jumper),
+            "------------------------------\n"
+            "--##########################--\n"
+            "-#gggggggggggggggggggggggggg#-\n"
+            "-#ggggggyyygggggggyyyggggggg#-\n"
+            "-#ggggggyyygggggggyyyggggggg#-\n"
+            "-#ggggggyyygggggggyyyggggggg#-\n"
+            "-#gggggggggggggggggggggggggg#-\n"
+            "-#gggggggggggggggggggggggggg#-\n"
+            "--##########################--\n"
+            "------------------------------\n");
+}
+
+TEST_F(TwoJumperFixture, WithoutBorderNothingIsBlack) {
+  TTwoJumper* jumper = AddJumper(5, 7);
+  jumper->SetBorderStyle(bsNone);
+  EXPECT_EQ(Painted(jumper), Replace(kOpen, '#', 'g'));
+  jumper->SetClosed(true);
+  EXPECT_EQ(Painted(jumper), Replace(kClosed, '#', 'm'));
+}
+
+TEST_F(TwoJumperFixture, ColoursComeFromTheProperties) {
+  TTwoJumper* jumper = AddJumper(5, 7);
+  jumper->SetBaseColor(clWhite);
+  jumper->SetPinColor(clBlue);
+  EXPECT_EQ(Painted(jumper), Replace(Replace(kOpen, 'g', 'w'), 'y', 'b'));
+  jumper->SetClosed(true);
+  jumper->SetJumperColor(clGray);
+  EXPECT_EQ(Painted(jumper), Replace(Replace(kClosed, 'm', 'g'), 'y', 'b'));
+}
+
+TEST_F(TwoJumperFixture, BackgroundIsTheColourOfAnExactRadioPanelElseButtonFace) {
+  auto* plain = new TPanel(form);
+  auto* derived = new TTestRadioPanel(form);
+  auto* blue = new TRadioPanel(form);
+  const struct {
+    const char* Name;
+    TWinControl* Parent;
+    char Background;
+  } cases[] = {
+      {"radio panel in clBlue", blue, 'b'},
+      {"plain panel in clWhite", plain, '-'},
+      {"class derived from TRadioPanel in clWhite", derived, '-'},
+  };
+  plain->SetColor(clWhite);
+  derived->SetColor(clWhite);
+  blue->SetColor(clBlue);
+  for (const auto& c : cases) {
+    c.Parent->SetParent(form);
+    c.Parent->SetVisible(true);
+    TTwoJumper* jumper = AddJumper(5, 7, 34, 18, c.Parent);
+    EXPECT_EQ(Painted(jumper), Replace(kOpen, '-', c.Background)) << c.Name;
+  }
+}
+
+TEST_F(TwoJumperFixture, OrientationTurnsTheUprightDrawingPixelByPixel) {
+  const struct {
+    TOrientationType Orientation;
+    int Width, Height;
+  } cases[] = {{otDown, 34, 18}, {otLeft, 18, 34}, {otRight, 18, 34}};
+  for (bool closed : {false, true}) {
+    TTwoJumper* upright = AddJumper(0, 0);
+    upright->SetClosed(closed);
+    const std::string reference = Painted(upright);
+    for (const auto& c : cases) {
+      TTwoJumper* turned = AddJumper(40, 0, c.Width, c.Height);
+      turned->SetClosed(closed);
+      turned->SetOrientation(c.Orientation);
+      EXPECT_EQ(Painted(turned), TurnPicture(reference, c.Orientation))
+          << "orientation " << static_cast<int>(c.Orientation) << (closed ? " closed" : " open");
+      EXPECT_EQ(turned->BoundsRect(), Bounds(40, 0, c.Width, c.Height));  // never painted before: kept
+      delete turned;
+    }
+    delete upright;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Orientation changes
+
+TEST_F(TwoJumperFixture, ChangingBetweenPairsAfterAPaintExchangesTheBoundsAtTheNextPaint) {
+  TTwoJumper* jumper = AddJumper(10, 20);
+  ui.ProcessMessages();
+  const struct {
+    std::vector<TOrientationType> Writes;  // all before one paint
+    int Width, Height;
+  } steps[] = {
+      {{otLeft}, 18, 34},
+      {{otUp}, 34, 18},
+      {{otDown}, 34, 18},
+      {{otRight}, 18, 34},
+      {{otLeft}, 18, 34},
+      {{otDown, otRight, otUp}, 34, 18},  // crossed three times: net once
+      {{otLeft, otUp}, 34, 18},           // there and back: no exchange
+      {{otDown}, 34, 18},
+  };
+  for (const auto& s : steps) {
+    const TRect before = jumper->BoundsRect();
+    for (TOrientationType o : s.Writes) jumper->SetOrientation(o);
+    EXPECT_EQ(jumper->BoundsRect(), before);  // the setter only asks for a paint
+    ui.ProcessMessages();
+    const TOrientationType now = s.Writes.back();
+    EXPECT_EQ(jumper->BoundsRect(), Bounds(10, 20, s.Width, s.Height)) << "after writing " << static_cast<int>(now);
+    // The exchange repaints the control, so the surface ends up showing the turned picture.
+    EXPECT_EQ(Picture(*panel, jumper->BoundsRect()), TurnPicture(kOpen, now)) << static_cast<int>(now);
+  }
+}
+
+TEST_F(TwoJumperFixture, OrientationWrittenBeforeTheFirstPaintKeepsTheStoredBounds) {
+  // As while loading a description: the bounds are stored for the stored orientation.
+  auto* loaded = AddJumper(10, 20, 18, 34);
+  loaded->SetOrientation(otRight);
+  ui.ProcessMessages();
+  EXPECT_EQ(loaded->BoundsRect(), Bounds(10, 20, 18, 34));
+  EXPECT_EQ(Picture(*panel, loaded->BoundsRect()), TurnPicture(kOpen, otRight));
+  // The pending change was used up by the first paint: later paints keep the bounds too.
+  loaded->SetClosed(true);
+  ui.ProcessMessages();
+  EXPECT_EQ(loaded->BoundsRect(), Bounds(10, 20, 18, 34));
+}
+
+// ---------------------------------------------------------------------------------------
+// Clicks and setters
+
+TEST_F(TwoJumperFixture, ClicksToggleOnceAndFireOnClickAfterTheToggle) {
+  const struct {
+    const char* Name;
+    std::function<void(TwoJumperFixture&, TTwoJumper*)> Gesture;
+    bool Closed;
+    std::vector<std::string> Log;
+  } cases[] = {
+      {"one click", [](TwoJumperFixture& f, TTwoJumper* j) { f.ui.ClickControl(j); }, true, {"click closed"}},
+      {"two clicks apart",
+       [](TwoJumperFixture& f, TTwoJumper* j) {
+         f.ui.ClickControl(j);
+         f.WaitPastDoubleClick();
+         f.ui.ClickControl(j);
+       },
+       false,
+       {"click closed", "click open"}},
+      {"double click",
+       [](TwoJumperFixture& f, TTwoJumper* j) {
+         f.ui.ClickControl(j);
+         f.ui.ClickControl(j);
+       },
+       true,
+       {"click closed"}},
+      {"press on it, release outside",
+       [](TwoJumperFixture& f, TTwoJumper* j) {
+         f.ui.MouseDown(THeadlessPlatform::CentreOf(j));
+         f.ui.MouseUp(THeadlessPlatform::ScreenPoint(j, j->Width() + 3, 2));
+       },
+       false,
+       {}},
+  };
+  for (const auto& c : cases) {
+    TTwoJumper* jumper = AddJumper(10, 20);
+    ui.ProcessMessages();
+    log.Entries.clear();
+    c.Gesture(*this, jumper);
+    EXPECT_EQ(jumper->Closed(), c.Closed) << c.Name;
+    EXPECT_EQ(log.Entries, c.Log) << c.Name;
+    // The new state reaches the screen.
+    EXPECT_EQ(Picture(*panel, jumper->BoundsRect()), c.Closed ? kClosed : kOpen) << c.Name;
+    delete jumper;
+    WaitPastDoubleClick();
+  }
+}
+
+TEST_F(TwoJumperFixture, SettersRepaintOnlyOnChangeAndNeverFireOnClick) {
+  const struct {
+    const char* Name;
+    std::function<void(TTwoJumper*)> Same, Different;
+  } cases[] = {
+      {"Closed", [](TTwoJumper* j) { j->SetClosed(false); }, [](TTwoJumper* j) { j->SetClosed(true); }},
+      {"BaseColor", [](TTwoJumper* j) { j->SetBaseColor(clGray); }, [](TTwoJumper* j) { j->SetBaseColor(clRed); }},
+      {"PinColor", [](TTwoJumper* j) { j->SetPinColor(clYellow); }, [](TTwoJumper* j) { j->SetPinColor(clRed); }},
+      {"JumperColor", [](TTwoJumper* j) { j->SetJumperColor(clMaroon); }, [](TTwoJumper* j) { j->SetJumperColor(clRed); }},
+      {"BorderStyle", [](TTwoJumper* j) { j->SetBorderStyle(bsSingle); }, [](TTwoJumper* j) { j->SetBorderStyle(bsNone); }},
+      {"Orientation", [](TTwoJumper* j) { j->SetOrientation(otUp); }, [](TTwoJumper* j) { j->SetOrientation(otDown); }},
+  };
+  for (const auto& c : cases) {
+    TTwoJumper* jumper = AddJumper(10, 20);
+    ui.ProcessMessages();
+    ASSERT_FALSE(panel->SurfaceDirty());
+    c.Same(jumper);
+    EXPECT_FALSE(panel->SurfaceDirty()) << c.Name;
+    c.Different(jumper);
+    EXPECT_TRUE(panel->SurfaceDirty()) << c.Name;
+    EXPECT_EQ(panel->DirtyRect(), jumper->BoundsRect()) << c.Name;
+    delete jumper;
+  }
+  EXPECT_TRUE(log.Entries.empty());
+}

@@ -1,0 +1,280 @@
+// The JPEG graphic and pictures. JPEG streams are made here with libjpeg's encoder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Graphics.h"
+
+#include <jpeglib.h>
+
+namespace {
+
+// A w x h JPEG of quality 100; grey pictures take the red channel of `color`.
+std::vector<std::uint8_t> EncodeJpeg(int w, int h, bool grey, bool progressive,
+                                     const std::function<TColor(int x, int y)>& color) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = grey ? 1 : 3;
+  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(w * info.input_components));
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      const TColor c = color(x, y);
+      if (grey) {
+        row[x] = static_cast<JSAMPLE>(c & 0xFF);
+      } else {
+        row[3 * x + 0] = static_cast<JSAMPLE>(c & 0xFF);
+        row[3 * x + 1] = static_cast<JSAMPLE>((c >> 8) & 0xFF);
+        row[3 * x + 2] = static_cast<JSAMPLE>((c >> 16) & 0xFF);
+      }
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  std::free(out);
+  jpeg_destroy_compress(&info);
+  return bytes;
+}
+
+// 16 x 8: the left half red, the right half blue.
+std::vector<std::uint8_t> RedBlueJpeg(bool progressive) {
+  return EncodeJpeg(16, 8, false, progressive, [](int x, int) { return x < 8 ? clRed : clBlue; });
+}
+
+::testing::AssertionResult Near(TColor actual, TColor expected, int tolerance = 8) {
+  for (int shift : {0, 8, 16}) {
+    const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    if (std::abs(a - e) > tolerance) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%06X is not near %06X", static_cast<unsigned>(actual),
+                    static_cast<unsigned>(expected));
+      return ::testing::AssertionFailure() << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct TChangeCounter {
+  int Count = 0;
+  void Changed(TObject*) { ++Count; }
+  TNotifyEvent Event() { return MakeEvent<&TChangeCounter::Changed>(this); }
+};
+
+// ---------------------------------------------------------------------------------------
+
+TEST(JpegTest, DecodesBaselineProgressiveAndGreyPictures) {
+  const struct {
+    const char* Name;
+    bool Grey;
+    bool Progressive;
+    TColor Left, Right;
+  } cases[] = {
+      {"baseline", false, false, clRed, clBlue},
+      {"progressive", false, true, clRed, clBlue},
+      {"grey", true, false, RGB(64, 64, 64), RGB(192, 192, 192)},
+      {"grey progressive", true, true, RGB(64, 64, 64), RGB(192, 192, 192)},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = EncodeJpeg(16, 8, c.Grey, c.Progressive, [&](int x, int) { return x < 8 ? c.Left : c.Right; });
+    TJPEGImage image;
+    image.LoadFromBytes(bytes);
+    EXPECT_EQ(image.Width(), 16) << c.Name;
+    EXPECT_EQ(image.Height(), 8) << c.Name;
+    EXPECT_EQ(image.ProgressiveEncoding(), c.Progressive) << c.Name;
+    EXPECT_EQ(image.Data(), bytes) << c.Name;
+    TCanvas& pixels = image.Bitmap().Canvas();
+    for (int y : {0, 3, 7}) {
+      for (int x : {0, 2, 5}) EXPECT_TRUE(Near(pixels.Pixels(x, y), c.Left)) << c.Name << " " << x << "," << y;
+      for (int x : {10, 13, 15}) EXPECT_TRUE(Near(pixels.Pixels(x, y), c.Right)) << c.Name << " " << x << "," << y;
+    }
+  }
+}
+
+TEST(JpegTest, BrokenStreamsRaiseInvalidGraphicAndKeepThePicture) {
+  const auto baseline = RedBlueJpeg(false);
+  const auto progressive = RedBlueJpeg(true);
+  auto firstBytes = [](const std::vector<std::uint8_t>& v, std::size_t n) {
+    return std::vector<std::uint8_t>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+  };
+  const struct {
+    const char* Name;
+    std::vector<std::uint8_t> Bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+      {"start marker only", {0xFF, 0xD8}},
+      {"baseline cut in its header", firstBytes(baseline, 100)},
+      {"baseline cut in its data", firstBytes(baseline, baseline.size() - 40)},
+      {"progressive cut in its data", firstBytes(progressive, progressive.size() * 3 / 4)},
+  };
+  TJPEGImage image;
+  image.LoadFromBytes(EncodeJpeg(4, 2, true, false, [](int, int) { return clWhite; }));
+  TChangeCounter counter;
+  image.OnChange = counter.Event();
+  for (const auto& c : cases) {
+    EXPECT_THROW(image.LoadFromBytes(c.Bytes), EInvalidGraphic) << c.Name;
+    EXPECT_EQ(image.Width(), 4) << c.Name;
+    EXPECT_EQ(image.Height(), 2) << c.Name;
+  }
+  EXPECT_EQ(counter.Count, 0);
+  image.LoadFromBytes(progressive);
+  EXPECT_EQ(counter.Count, 1);
+}
+
+TEST(JpegTest, AssignCopiesAndDrawPlacesTheDecodedPicture) {
+  TJPEGImage empty;
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(empty.Bitmap().Width(), 0);
+
+  TJPEGImage original;
+  original.LoadFromBytes(RedBlueJpeg(true));
+  TJPEGImage copy;
+  copy.Assign(&original);
+  original.Bitmap().Canvas().SetPixels(0, 0, clLime);  // the copy has its own pixels
+  EXPECT_EQ(copy.Width(), 16);
+  EXPECT_TRUE(copy.ProgressiveEncoding());
+  EXPECT_EQ(copy.Data(), original.Data());
+  EXPECT_TRUE(Near(copy.Bitmap().Canvas().Pixels(0, 0), clRed));
+
+  TBitmap bitmap;
+  bitmap.Assign(&copy);
+  EXPECT_EQ(bitmap.Width(), 16);
+  EXPECT_TRUE(Near(bitmap.Canvas().Pixels(12, 4), clBlue));
+  EXPECT_THROW(copy.Assign(&bitmap), EConvertError);
+
+  TBitmap target(20, 10);
+  target.Canvas().Draw(2, 1, &copy);
+  EXPECT_EQ(target.Canvas().Pixels(1, 1), clWhite);
+  EXPECT_TRUE(Near(target.Canvas().Pixels(2, 1), clRed));
+  EXPECT_TRUE(Near(target.Canvas().Pixels(17, 8), clBlue));
+  EXPECT_EQ(target.Canvas().Pixels(18, 8), clWhite);
+  EXPECT_EQ(target.Canvas().Pixels(17, 9), clWhite);
+  target.Canvas().StretchDraw(Rect(0, 0, 4, 1), &copy);
+  EXPECT_TRUE(Near(target.Canvas().Pixels(1, 0), clRed));
+  EXPECT_TRUE(Near(target.Canvas().Pixels(3, 0), clBlue));
+
+  copy.Assign(nullptr);
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_TRUE(copy.Data().empty());
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(PictureTest, SetGraphicTakesACopyAndNotifies) {
+  TPicture picture;
+  TChangeCounter counter;
+  picture.OnChange = counter.Event();
+  TBitmap bitmap(3, 2);
+  bitmap.Canvas().SetPixels(1, 1, clRed);
+  picture.SetGraphic(&bitmap);
+  EXPECT_EQ(counter.Count, 1);
+  ASSERT_NE(picture.Graphic(), nullptr);
+  EXPECT_NE(picture.Graphic(), &bitmap);
+  EXPECT_TRUE(picture.Graphic()->ClassNameIs("TBitmap"));
+  EXPECT_EQ(picture.Width(), 3);
+  EXPECT_EQ(picture.Height(), 2);
+  EXPECT_EQ(picture.Bitmap().Canvas().Pixels(1, 1), clRed);
+
+  bitmap.SetSize(9, 9);  // the original is not the picture's
+  EXPECT_EQ(picture.Width(), 3);
+  EXPECT_EQ(counter.Count, 1);
+
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(RedBlueJpeg(false));
+  picture.SetGraphic(&jpeg);
+  EXPECT_EQ(counter.Count, 2);
+  EXPECT_TRUE(picture.Graphic()->ClassNameIs("TJPEGImage"));
+  EXPECT_EQ(picture.Width(), 16);
+  EXPECT_EQ(picture.Height(), 8);
+
+  picture.SetGraphic(nullptr);
+  EXPECT_EQ(counter.Count, 3);
+  EXPECT_EQ(picture.Graphic(), nullptr);
+  EXPECT_EQ(picture.Width(), 0);
+}
+
+TEST(PictureTest, ChangesOfItsGraphicAreThePicturesChanges) {
+  TPicture picture;
+  TChangeCounter counter;
+  picture.OnChange = counter.Event();
+  auto jpeg = std::make_unique<TJPEGImage>();
+  TJPEGImage* adopted = jpeg.get();
+  picture.AdoptGraphic(std::move(jpeg));
+  EXPECT_EQ(picture.Graphic(), adopted);
+  EXPECT_EQ(counter.Count, 1);
+  adopted->LoadFromBytes(RedBlueJpeg(true));
+  EXPECT_EQ(counter.Count, 2);
+  EXPECT_EQ(picture.Width(), 16);
+  adopted->SetTransparent(true);
+  EXPECT_EQ(counter.Count, 3);
+
+  // Asking for a bitmap replaces a graphic of another kind with an empty bitmap...
+  TBitmap& bitmap = picture.Bitmap();
+  EXPECT_EQ(counter.Count, 4);
+  EXPECT_EQ(picture.Graphic(), &bitmap);
+  EXPECT_EQ(picture.Width(), 0);
+  // ...keeps a bitmap, and hears its changes.
+  EXPECT_EQ(&picture.Bitmap(), &bitmap);
+  EXPECT_EQ(counter.Count, 4);
+  bitmap.SetSize(5, 4);
+  EXPECT_EQ(counter.Count, 5);
+  EXPECT_EQ(picture.Height(), 4);
+}
+
+TEST(PictureTest, AssignAndTheGraphicRegistry) {
+  TPicture source;
+  source.Bitmap().SetSize(6, 5);
+  TPicture picture;
+  TChangeCounter counter;
+  picture.OnChange = counter.Event();
+  picture.Assign(&source);
+  EXPECT_EQ(counter.Count, 1);
+  EXPECT_NE(picture.Graphic(), source.Graphic());
+  EXPECT_EQ(picture.Width(), 6);
+
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(RedBlueJpeg(false));
+  picture.Assign(&jpeg);
+  EXPECT_TRUE(picture.Graphic()->ClassNameIs("TJPEGImage"));
+  picture.Assign(nullptr);
+  EXPECT_EQ(picture.Graphic(), nullptr);
+  EXPECT_EQ(counter.Count, 3);
+  TFont font;
+  EXPECT_THROW(picture.Assign(&font), EConvertError);
+
+  const struct {
+    const char* Name;
+    const char* Made;
+  } classes[] = {{"TBitmap", "TBitmap"}, {"TJPEGImage", "TJPEGImage"}, {"TIcon", nullptr}, {"", nullptr}};
+  for (const auto& c : classes) {
+    auto graphic = CreateGraphicByClassName(c.Name);
+    if (c.Made == nullptr) {
+      EXPECT_EQ(graphic, nullptr) << c.Name;
+    } else {
+      ASSERT_NE(graphic, nullptr) << c.Name;
+      EXPECT_STREQ(graphic->ClassName(), c.Made);
+      EXPECT_TRUE(graphic->Empty());
+    }
+  }
+}
+
+}  // namespace

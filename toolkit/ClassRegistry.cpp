@@ -1,0 +1,204 @@
+#include "ClassRegistry.h"
+
+#include <memory>
+
+// The tables live in function-local statics: classes register themselves from static
+// initialisers of other translation units, whose order is unknown.
+namespace {
+
+struct TClassTables {
+  // Entries keep their address for the program's life; registering a class again
+  // replaces the entry's contents in place.
+  std::vector<std::unique_ptr<TClassEntry>> Classes;
+  struct TMethodTable {
+    const TClassInfo* Info;
+    std::vector<std::unique_ptr<TMethodEntry>> Methods;
+  };
+  std::vector<TMethodTable> MethodTables;
+};
+
+TClassTables& Tables() {
+  static TClassTables tables;
+  return tables;
+}
+
+TClassEntry* FindEntry(const String& className) {
+  for (auto& e : Tables().Classes)
+    if (e->Info && e->Info->Name == className) return e.get();
+  // Names in descriptions are identifiers, which compare without regard to case.
+  for (auto& e : Tables().Classes)
+    if (e->Info && SameText(e->Info->Name, className)) return e.get();
+  return nullptr;
+}
+
+TClassTables::TMethodTable* FindMethodTable(const TClassInfo& info) {
+  for (auto& t : Tables().MethodTables)
+    if (t.Info == &info || String(t.Info->Name) == info.Name) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+void TClassRegistry::Register(TClassEntry entry) {
+  if (!entry.Info) throw EComponentError("A class entry needs its class information");
+  for (auto& e : Tables().Classes)
+    if (e->Info == entry.Info || String(e->Info->Name) == entry.Info->Name) {
+      *e = std::move(entry);
+      return;
+    }
+  Tables().Classes.push_back(std::make_unique<TClassEntry>(std::move(entry)));
+}
+
+const TClassEntry* TClassRegistry::Find(const String& className) { return FindEntry(className); }
+
+const TPropInfo* TClassRegistry::FindProperty(const TClassInfo& info, const String& name) {
+  for (const TClassInfo* c = &info; c; c = c->Parent) {
+    const TClassEntry* e = FindEntry(c->Name);
+    if (!e) continue;
+    for (const TPropInfo& p : e->Props)
+      if (SameText(p.Name, name)) return &p;
+  }
+  return nullptr;
+}
+
+void TClassRegistry::RegisterMethods(const TClassInfo& info, std::vector<TMethodEntry> methods) {
+  TClassTables::TMethodTable* table = FindMethodTable(info);
+  if (!table) {
+    Tables().MethodTables.push_back(TClassTables::TMethodTable{&info, {}});
+    table = &Tables().MethodTables.back();
+  }
+  for (TMethodEntry& m : methods) {
+    bool replaced = false;
+    for (auto& existing : table->Methods)
+      if (SameText(existing->Name, m.Name)) {
+        *existing = std::move(m);
+        replaced = true;
+        break;
+      }
+    if (!replaced) table->Methods.push_back(std::make_unique<TMethodEntry>(std::move(m)));
+  }
+}
+
+const TMethodEntry* TClassRegistry::FindMethod(const TClassInfo& info, const String& name) {
+  for (const TClassInfo* c = &info; c; c = c->Parent) {
+    TClassTables::TMethodTable* table = FindMethodTable(*c);
+    if (!table) continue;
+    for (auto& m : table->Methods)
+      if (SameText(m->Name, name)) return m.get();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+const char* KindName(TValue::TKind kind) {
+  switch (kind) {
+    case TValue::vaInteger: return "an integer";
+    case TValue::vaString: return "a string";
+    case TValue::vaIdent: return "an identifier";
+    case TValue::vaSet: return "a set";
+    case TValue::vaList: return "a list";
+    case TValue::vaBinary: return "binary data";
+    case TValue::vaCollection: return "a collection";
+  }
+  return "a value";
+}
+
+[[noreturn]] void WrongKind(const TValue& v, const char* expected) {
+  throw EPropertyError(String(expected) + " expected, found " + KindName(v.Kind));
+}
+
+struct TColorName {
+  TColor Value;
+  const char* Name;
+};
+
+const TColorName kColorNames[] = {
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clNone, "clNone"},
+    {clDefault, "clDefault"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"},
+    {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"},
+};
+
+}  // namespace
+
+long long ValueInteger(const TValue& v) {
+  if (v.Kind != TValue::vaInteger) WrongKind(v, "An integer");
+  return v.Int;
+}
+
+bool ValueBoolean(const TValue& v) {
+  if (v.Kind == TValue::vaIdent) {
+    if (SameText(v.Str, "True")) return true;
+    if (SameText(v.Str, "False")) return false;
+    throw EPropertyError("True or False expected, found " + v.Str);
+  }
+  WrongKind(v, "True or False");
+}
+
+String ValueString(const TValue& v) {
+  if (v.Kind != TValue::vaString) WrongKind(v, "A string");
+  return v.Str;
+}
+
+TColor ValueColor(const TValue& v) {
+  if (v.Kind == TValue::vaInteger) {
+    // Colours are 32-bit; system colours are stored as negative numbers.
+    if (v.Int < INT32_MIN || v.Int > UINT32_MAX) throw EPropertyError("Colour value out of range");
+    return static_cast<TColor>(static_cast<std::uint32_t>(v.Int));
+  }
+  if (v.Kind == TValue::vaIdent) {
+    for (const TColorName& c : kColorNames)
+      if (SameText(c.Name, v.Str)) return c.Value;
+    throw EPropertyError("Unknown colour " + v.Str);
+  }
+  WrongKind(v, "A colour");
+}
+
+// The colour's name, or an empty string for a colour without one.
+String ColorToIdent(TColor c) {
+  for (const TColorName& n : kColorNames)
+    if (n.Value == c) return n.Name;
+  return String();
+}

@@ -1,0 +1,161 @@
+// The JPEG graphic: decodes baseline and progressive JPEG with libjpeg into a bitmap.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include "Graphics.h"
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// Largest picture decoded, in pixels: a broken or hostile header must not make us allocate
+// gigabytes.
+constexpr unsigned long long kMaxPixels = 1ull << 26;
+
+// libjpeg reports fatal errors through error_exit, which must not return. It jumps back to
+// the stage that called libjpeg (see Guarded); exceptions must not cross libjpeg's C frames.
+struct TJpegError {
+  jpeg_error_mgr Manager;  // first member: libjpeg hands back a pointer to it
+  std::jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+  auto* error = reinterpret_cast<TJpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, error->Message);
+  std::longjmp(error->Jump, 1);
+}
+
+// Warnings: data that ends before the picture does is an error; other warnings (such as
+// stray bytes between markers) are tolerated. Nothing is ever printed.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) JpegErrorExit(cinfo);
+  ++cinfo->err->num_warnings;
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+// Runs `stage` (calls into libjpeg) and returns false when libjpeg failed in it. Between the
+// setjmp and a jump back only `stage`'s frame and libjpeg's lie; `stage` must hold nothing
+// that needs destroying.
+template <typename F>
+bool Guarded(TJpegError* error, F& stage) {
+  if (setjmp(error->Jump) != 0) return false;
+  stage();
+  return true;
+}
+
+// Releases libjpeg's memory on every way out, including a failed stage.
+struct TDecompressGuard {
+  jpeg_decompress_struct* Info;
+  ~TDecompressGuard() { jpeg_destroy_decompress(Info); }
+};
+
+[[noreturn]] void RaiseJpegError(const TJpegError& error) {
+  throw EInvalidGraphic(String("JPEG error #") + std::to_string(error.Manager.msg_code) + ": " + error.Message);
+}
+
+}  // namespace
+
+TK_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
+
+TJPEGImage::TJPEGImage() = default;
+
+TJPEGImage::~TJPEGImage() = default;
+
+int TJPEGImage::Width() const { return FBitmap ? FBitmap->Width() : 0; }
+
+int TJPEGImage::Height() const { return FBitmap ? FBitmap->Height() : 0; }
+
+TBitmap& TJPEGImage::Bitmap() {
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return *FBitmap;
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
+  if (FBitmap) FBitmap->Draw(canvas, dest);
+}
+
+void TJPEGImage::Assign(TPersistent* source) {
+  if (source == nullptr) {
+    FData.clear();
+    FBitmap.reset();
+    FProgressive = false;
+    Changed();
+    return;
+  }
+  if (auto* other = dynamic_cast<TJPEGImage*>(source)) {
+    if (other == this) return;
+    std::unique_ptr<TBitmap> bitmap;
+    if (other->FBitmap) {
+      bitmap = std::make_unique<TBitmap>();
+      bitmap->Assign(other->FBitmap.get());
+    }
+    FData = other->FData;
+    FBitmap = std::move(bitmap);
+    FProgressive = other->FProgressive;
+    FTransparent = other->FTransparent;
+    Changed();
+    return;
+  }
+  TGraphic::Assign(source);
+}
+
+// Decodes to RGB (grey pictures too) into a new bitmap; the image changes only when the
+// whole stream decoded.
+void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
+  if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
+  jpeg_decompress_struct info{};
+  TJpegError error{};
+  info.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JpegErrorExit;
+  error.Manager.emit_message = JpegEmitMessage;
+  error.Manager.output_message = JpegOutputMessage;
+  TDecompressGuard guard{&info};
+
+  auto readHeader = [&] {
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+  };
+  if (!Guarded(&error, readHeader)) RaiseJpegError(error);
+  const unsigned long long pixels =
+      static_cast<unsigned long long>(info.image_width) * static_cast<unsigned long long>(info.image_height);
+  if (pixels == 0 || pixels > kMaxPixels)
+    throw EInvalidGraphic("JPEG error: unsupported picture size " + std::to_string(info.image_width) + " x " +
+                          std::to_string(info.image_height));
+  const bool progressive = info.progressive_mode != 0;
+
+  auto start = [&] {
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+  };
+  if (!Guarded(&error, start)) RaiseJpegError(error);
+  if (info.output_components != 3) throw EInvalidGraphic("JPEG error: unexpected output components");
+
+  auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  std::uint32_t* const out = bitmap->Bits();
+  auto readPixels = [&] {
+    const JDIMENSION width = info.output_width;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * 3, 1);
+    while (info.output_scanline < info.output_height) {
+      std::uint32_t* dst = out + static_cast<std::size_t>(info.output_scanline) * width;
+      jpeg_read_scanlines(&info, row, 1);
+      const JSAMPLE* src = row[0];
+      for (JDIMENSION x = 0; x < width; ++x, src += 3)
+        dst[x] = (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
+    }
+    jpeg_finish_decompress(&info);
+  };
+  if (!Guarded(&error, readPixels)) RaiseJpegError(error);
+
+  FData = data;
+  FBitmap = std::move(bitmap);
+  FProgressive = progressive;
+  Changed();
+}
