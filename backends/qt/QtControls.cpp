@@ -1,0 +1,271 @@
+// The native controls: button, memo, rich text view, combo box and status bar. Each handle
+// pulls its control's state when made and again when told of a change; only the user's
+// own actions go back to the core (pushes from the core are made with signals blocked or
+// under a flag).
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <qdrawutil.h>
+
+#include "ComCtrls.h"
+#include "QtHandles.h"
+#include "QtPlatform.h"
+#include "RtfToHtml.h"
+#include "StdCtrls.h"
+
+namespace {
+
+QString LinesText(TStrings& lines) {
+  QStringList out;
+  for (const String& s : lines.ToVector()) out << ToQString(s);
+  return out.join('\n');
+}
+
+Qt::ScrollBarPolicy Policy(TScrollStyle style, bool vertical) {
+  bool on = style == ssBoth || (vertical ? style == ssVertical : style == ssHorizontal);
+  return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+}
+
+// Colours of an edit field: the control's colour behind, its font's colour for the text.
+void ApplyColors(QWidget* w, TCustomMemo* memo) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Base, ToQColor(memo->Color()));
+  pal.setColor(QPalette::Text, ToQColor(memo->Font().Color()));
+  w->setPalette(pal);
+}
+
+// ---- button -----------------------------------------------------------------------------
+
+class TQtButtonHandle : public TQtWindowHandle, public IButtonHandle {
+ public:
+  TQtButtonHandle(TQtPlatform& platform, TButton* button, IWindowHandle* parent)
+      : TQtWindowHandle(platform, button), FButton(button) {
+    auto* w = new QPushButton(ContainerOf(parent));
+    // Enter and Esc are the core's (Default and Cancel buttons).
+    w->setAutoDefault(false);
+    QObject::connect(w, &QPushButton::clicked, Context(), [this] {
+      TButton* b = FButton;
+      FPlatform.Guard([b] { Application->ButtonPressed(b); });
+    });
+    Adopt(w, parent);
+    CaptionChanged();
+    DefaultChanged();
+  }
+  void CaptionChanged() override {
+    if (FWidget) Native()->setText(ToQString(FButton->Caption()));
+  }
+  void DefaultChanged() override {
+    if (FWidget) Native()->setDefault(FButton->Default());
+  }
+
+ private:
+  QPushButton* Native() const { return static_cast<QPushButton*>(FWidget.data()); }
+  TButton* FButton;
+};
+
+// ---- memo -------------------------------------------------------------------------------
+
+class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
+ public:
+  TQtMemoHandle(TQtPlatform& platform, TMemo* memo, IWindowHandle* parent) : TQtWindowHandle(platform, memo), FMemo(memo) {
+    auto* w = new QPlainTextEdit(ContainerOf(parent));
+    QObject::connect(w, &QPlainTextEdit::textChanged, Context(), [this] {
+      if (FPushing || !FWidget) return;
+      TMemo* m = FMemo;
+      const String text = FromQString(Native()->toPlainText());
+      FPlatform.Guard([m, text] { Application->ControlTextEdited(m, text); });
+    });
+    Adopt(w, parent);
+    OptionsChanged();
+    TextChanged();
+  }
+  void TextChanged() override {
+    if (!FWidget) return;
+    FPushing = true;
+    Native()->setPlainText(LinesText(FMemo->Lines()));
+    FPushing = false;
+  }
+  void OptionsChanged() override {
+    if (!FWidget) return;
+    QPlainTextEdit* w = Native();
+    w->setReadOnly(FMemo->ReadOnly());
+    w->setVerticalScrollBarPolicy(Policy(FMemo->ScrollBars(), true));
+    w->setHorizontalScrollBarPolicy(Policy(FMemo->ScrollBars(), false));
+    w->setLineWrapMode(FMemo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    ApplyColors(w, FMemo);
+  }
+
+ private:
+  QPlainTextEdit* Native() const { return static_cast<QPlainTextEdit*>(FWidget.data()); }
+  TMemo* FMemo;
+  bool FPushing = false;
+};
+
+// ---- rich text view ---------------------------------------------------------------------
+
+class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
+ public:
+  TQtRichEditHandle(TQtPlatform& platform, TRichEdit* rich, IWindowHandle* parent)
+      : TQtWindowHandle(platform, rich), FRich(rich) {
+    auto* w = new QTextEdit(ContainerOf(parent));
+    w->setAcceptRichText(false);
+    QObject::connect(w, &QTextEdit::textChanged, Context(), [this] {
+      if (FPushing || !FWidget) return;
+      TRichEdit* r = FRich;
+      const String text = FromQString(Native()->toPlainText());
+      FPlatform.Guard([r, text] { Application->ControlTextEdited(r, text); });
+    });
+    Adopt(w, parent);
+    OptionsChanged();
+    TextChanged();
+  }
+  // The lines hold the document as loaded: RTF is shown formatted, anything else as it is.
+  void TextChanged() override {
+    if (!FWidget) return;
+    FPushing = true;
+    const String source = FRich->AllText();
+    if (LooksLikeRtf(source))
+      Native()->setHtml(QString::fromStdString(RtfToHtml(source)));
+    else
+      Native()->setPlainText(LinesText(FRich->Lines()));
+    FPushing = false;
+  }
+  void OptionsChanged() override {
+    if (!FWidget) return;
+    QTextEdit* w = Native();
+    w->setReadOnly(FRich->ReadOnly());
+    w->setVerticalScrollBarPolicy(Policy(FRich->ScrollBars(), true));
+    w->setHorizontalScrollBarPolicy(Policy(FRich->ScrollBars(), false));
+    w->setLineWrapMode(FRich->WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    ApplyColors(w, FRich);
+  }
+
+ private:
+  QTextEdit* Native() const { return static_cast<QTextEdit*>(FWidget.data()); }
+  TRichEdit* FRich;
+  bool FPushing = false;
+};
+
+// ---- combo box --------------------------------------------------------------------------
+
+class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
+ public:
+  TQtComboBoxHandle(TQtPlatform& platform, TComboBox* combo, IWindowHandle* parent)
+      : TQtWindowHandle(platform, combo), FCombo(combo) {
+    auto* w = new QComboBox(ContainerOf(parent));
+    w->setInsertPolicy(QComboBox::NoInsert);
+    // Only the user's choices reach the core: `activated` is not sent for values set here.
+    QObject::connect(w, &QComboBox::activated, Context(), [this](int index) {
+      TComboBox* c = FCombo;
+      FPlatform.Guard([c, index] { Application->ComboItemChosen(c, index); });
+    });
+    Adopt(w, parent);
+    ItemsChanged();
+  }
+  void ItemsChanged() override {
+    if (!FWidget) return;
+    QComboBox* w = Native();
+    {
+      const QSignalBlocker block(w);
+      const bool editable = FCombo->Style() == csDropDown || FCombo->Style() == csSimple;
+      if (editable != w->isEditable()) {
+        w->setEditable(editable);
+        if (editable) {
+          w->setCompleter(nullptr);  // the field shows what the user typed, nothing more
+          QObject::connect(w->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString& text) {
+            TComboBox* c = FCombo;
+            const String t = FromQString(text);
+            FPlatform.Guard([c, t] { Application->ControlTextEdited(c, t); });
+          });
+        }
+      }
+      w->clear();
+      for (const String& s : FCombo->Items().ToVector()) w->addItem(ToQString(s));
+    }
+    SelectionChanged();
+  }
+  void SelectionChanged() override {
+    if (!FWidget) return;
+    QComboBox* w = Native();
+    const QSignalBlocker block(w);
+    w->setCurrentIndex(FCombo->ItemIndex());
+    if (w->isEditable()) {
+      const QSignalBlocker blockEdit(w->lineEdit());
+      w->setEditText(ToQString(FCombo->Text()));
+    }
+  }
+
+ private:
+  QComboBox* Native() const { return static_cast<QComboBox*>(FWidget.data()); }
+  TComboBox* FCombo;
+};
+
+// ---- status bar -------------------------------------------------------------------------
+
+// Panels side by side, each as wide as the core says (the last one takes the rest), sunken
+// or raised as its bevel says; a panel with bevel pbNone has no frame.
+class TQtStatusBarWidget : public QWidget {
+ public:
+  TQtStatusBarWidget(TStatusBar* bar, QWidget* parent) : QWidget(parent), FBar(bar) {}
+  void Detach() { FBar = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), FBar ? ToQColor(FBar->Color()) : palette().color(QPalette::Window));
+    if (!FBar) return;
+    p.setPen(ToQColor(FBar->Font().Color()));
+    TStatusPanels& panels = FBar->Panels();
+    const int count = FBar->SimplePanel() ? 1 : panels.Count();
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+      TStatusPanel* panel = FBar->SimplePanel() ? nullptr : panels.Items(i);
+      const bool last = i == count - 1;
+      const int w = last ? width() - x : (panel ? panel->Width() : width());
+      const QRect r(x, 2, std::max(0, w - 2), std::max(0, height() - 2));
+      const TStatusPanelBevel bevel = panel ? panel->Bevel() : pbLowered;
+      if (bevel != pbNone) qDrawShadePanel(&p, r, palette(), bevel == pbLowered, 1);
+      if (panel && !panel->Text().empty())
+        p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQString(panel->Text()));
+      x += w;
+    }
+  }
+
+ private:
+  TStatusBar* FBar;
+};
+
+class TQtStatusBarHandle : public TQtWindowHandle, public IStatusBarHandle {
+ public:
+  TQtStatusBarHandle(TQtPlatform& platform, TStatusBar* bar, IWindowHandle* parent) : TQtWindowHandle(platform, bar) {
+    Adopt(new TQtStatusBarWidget(bar, ContainerOf(parent)), parent);
+  }
+  ~TQtStatusBarHandle() override {
+    if (auto* w = dynamic_cast<TQtStatusBarWidget*>(FWidget.data())) w->Detach();
+  }
+  void PanelsChanged() override {
+    if (FWidget) FWidget->update();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IButtonHandle> MakeQtButtonHandle(TQtPlatform& platform, TButton* control, IWindowHandle* parent) {
+  return std::make_unique<TQtButtonHandle>(platform, control, parent);
+}
+std::unique_ptr<IMemoHandle> MakeQtMemoHandle(TQtPlatform& platform, TMemo* control, IWindowHandle* parent) {
+  return std::make_unique<TQtMemoHandle>(platform, control, parent);
+}
+std::unique_ptr<IRichEditHandle> MakeQtRichEditHandle(TQtPlatform& platform, TRichEdit* control, IWindowHandle* parent) {
+  return std::make_unique<TQtRichEditHandle>(platform, control, parent);
+}
+std::unique_ptr<IComboBoxHandle> MakeQtComboBoxHandle(TQtPlatform& platform, TComboBox* control, IWindowHandle* parent) {
+  return std::make_unique<TQtComboBoxHandle>(platform, control, parent);
+}
+std::unique_ptr<IStatusBarHandle> MakeQtStatusBarHandle(TQtPlatform& platform, TStatusBar* control, IWindowHandle* parent) {
+  return std::make_unique<TQtStatusBarHandle>(platform, control, parent);
+}

@@ -1,0 +1,102 @@
+// A form's native window: a top-level widget with the menu bar on top and the form's
+// surface below it as the client area.
+//
+// Geometry. The core's Left, Top, Width and Height are the outer frame on the screen; the
+// window is placed with its frame's corner there (QWidget::move places the frame of a
+// top-level window) and sized to the outer size less the frame. Until the window system
+// has framed the window the frame is a guess (the frame learned from an earlier window of
+// the same kind, or a default); once the real frame is known, the outer rectangle the
+// window really has is reported to the core as a move by the user, so the client area
+// keeps the size it was given and the core's outer size becomes the true one. Moves and
+// resizes by the user are reported the same way; a report that the core adopts is never
+// pushed back to the window, so the two cannot chase each other.
+#pragma once
+
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+#include "QtHandles.h"
+
+class TQtFormHandle;
+class QMenu;
+class TMenuItem;
+
+class TQtFormWindow : public QWidget {
+ public:
+  TQtFormWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags);
+  void Detach() { FHandle = nullptr; }
+  TQtFormHandle* Handle() const { return FHandle; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TQtFormHandle* FHandle;
+};
+
+class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
+ public:
+  TQtFormHandle(TQtPlatform& platform, TCustomForm* form);
+  ~TQtFormHandle() override;
+
+  TCustomForm* Form() const { return FForm; }
+  QWidget* Widget() const override { return FWindow; }
+  QWidget* Container() const override { return FClient; }
+  QMenuBar* MenuBar() const { return FMenuBar; }
+
+  // ---- IWindowHandle / IFormHandle ----
+  void BoundsChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void FocusChanged() override {}
+  void ZOrderChanged() override;
+  void Invalidate(const TRect& rect) override;
+  void CaptionChanged() override;
+  void StyleChanged() override;
+  void MenuChanged() override;
+  void Activate() override;
+  TFrameMetrics FrameMetrics() override;
+
+  // ---- events of the window ----
+  void WindowActivated();
+  void WindowDeactivated();
+  void CloseBox();
+  // The window moved, was resized or changed its state: takes in the frame once the window
+  // system has drawn it and reports what the user did.
+  void SyncFromWindow();
+  void LayoutChildren();
+  // Rebuilds the menu bar from the form's menu now.
+  void RebuildMenu();
+
+ private:
+  Qt::WindowFlags FlagsForStyle() const;
+  QWidget* QtParentForStyle() const;
+  void ApplyStyle();
+  void ApplyWindowState();
+  void PushGeometry();
+  TFrameMetrics CurrentMetrics() const;
+  bool MeasureFrame(TFrameMetrics& metrics, QRect& outer) const;
+  int MenuHeight() const;
+  void AddItems(QMenu* menu, TMenuItem* parent);
+  void ChooseItem(TMenuItem* item);
+  bool ItemInMenu(TMenuItem* item) const;
+
+  TCustomForm* FForm;
+  QPointer<TQtFormWindow> FWindow;
+  QPointer<TQtSurfaceWidget> FClient;
+  QPointer<QMenuBar> FMenuBar;
+  std::vector<QPointer<QMenu>> FMenus;
+  Qt::WindowFlags FFlags;
+  bool FMenuQueued = false;
+  int FMenuHeight = 0;
+  bool FFrameKnown = false;
+  TFrameMetrics FMetrics;
+  unsigned FShownAt = 0;
+  bool FShownOnce = false;
+  bool FReporting = false;
+  bool FPushing = false;
+  bool FApplyingState = false;
+};

@@ -1,0 +1,244 @@
+#include "QtHandles.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QSet>
+#include <cmath>
+
+#include "Cp1252.h"
+#include "QtPlatform.h"
+
+// ---- conversions ------------------------------------------------------------------------
+
+QString ToQString(const String& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+String FromQString(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QColor ToQColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+namespace {
+
+// Families with metrics close to the Windows fonts the descriptions name, best first; the
+// first one this system has is used.
+QStringList CandidateFamilies(const QString& name) {
+  const QString n = name.toLower();
+  if (n == "ms sans serif" || n == "microsoft sans serif" || n == "arial" || n == "helvetica" || n == "tahoma" ||
+      n == "ms shell dlg" || n == "ms shell dlg 2")
+    return {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans"};
+  if (n == "verdana") return {"DejaVu Sans", "Bitstream Vera Sans", "Liberation Sans"};
+  if (n == "courier new" || n == "courier" || n == "fixedsys")
+    return {"Liberation Mono", "Cousine", "Nimbus Mono PS", "DejaVu Sans Mono"};
+  if (n == "times new roman" || n == "times") return {"Liberation Serif", "Tinos", "Nimbus Roman", "DejaVu Serif"};
+  return {name};
+}
+
+QString AvailableFamily(const QString& name) {
+  static const QSet<QString> families = [] {
+    QSet<QString> s;
+    for (const QString& f : QFontDatabase::families()) s.insert(f.toLower());
+    return s;
+  }();
+  for (const QString& f : CandidateFamilies(name))
+    if (families.contains(f.toLower())) return f;
+  return QString();  // the system's default sans font
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& font) {
+  QFont f;
+  const QString family = AvailableFamily(ToQString(font.Name()));
+  if (!family.isEmpty()) f.setFamily(family);
+  f.setStyleHint(QFont::SansSerif);
+  const int h = font.Height();
+  // Negative: the character height in pixels; positive: the cell height, of which the
+  // character takes about four fifths.
+  if (h < 0)
+    f.setPixelSize(-h);
+  else if (h > 0)
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(h * 0.8))));
+  const TFontStyles style = font.Style();
+  f.setBold(style.Contains(fsBold));
+  f.setItalic(style.Contains(fsItalic));
+  f.setUnderline(style.Contains(fsUnderline));
+  f.setStrikeOut(style.Contains(fsStrikeOut));
+  return f;
+}
+
+// ---- the base handle --------------------------------------------------------------------
+
+namespace {
+const char* const kControlProperty = "toolkitControl";
+}
+
+TQtWindowHandle::TQtWindowHandle(TQtPlatform& platform, TWinControl* control)
+    : FPlatform(platform), FControl(control), FContext(std::make_unique<QObject>()) {}
+
+TQtWindowHandle::~TQtWindowHandle() {
+  // Connections and filters end with the context; the widget then says nothing more.
+  FContext.reset();
+  if (FWidget) {
+    FWidget->setProperty(kControlProperty, QVariant());
+    FWidget->hide();
+    FWidget->deleteLater();
+  }
+}
+
+TWinControl* ControlOfWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return static_cast<TWinControl*>(v.value<void*>());
+  }
+  return nullptr;
+}
+
+void TQtWindowHandle::Adopt(QWidget* widget, IWindowHandle* parent) {
+  FWidget = widget;
+  QWidget* container = ContainerOf(parent);
+  if (container && widget->parentWidget() != container) widget->setParent(container);
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(FControl)));
+  widget->setFont(ToQFont(FControl->Font()));
+  BoundsChanged();
+  EnabledChanged();
+  VisibleChanged();
+}
+
+void TQtWindowHandle::BoundsChanged() {
+  if (FWidget) FWidget->setGeometry(FControl->Left(), FControl->Top(), std::max(0, FControl->Width()), std::max(0, FControl->Height()));
+}
+
+void TQtWindowHandle::VisibleChanged() {
+  if (FWidget) FWidget->setVisible(FControl->Visible());
+}
+
+void TQtWindowHandle::EnabledChanged() {
+  if (FWidget) FWidget->setEnabled(FControl->Enabled());
+}
+
+void TQtWindowHandle::FocusChanged() {
+  if (!FWidget) return;
+  TCustomForm* form = FControl->ParentForm();
+  if (form && form->ActiveControl() == FControl && form->Active()) FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void TQtWindowHandle::ZOrderChanged() {
+  // Later windowed siblings lie above earlier ones: raise them all in the core's order.
+  TWinControl* parent = FControl->Parent();
+  if (!parent) return;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* sibling = dynamic_cast<TWinControl*>(parent->Controls(i));
+    if (!sibling) continue;
+    if (auto* h = dynamic_cast<TQtWindowHandle*>(sibling->NativeHandle()); h && h->Widget()) h->Widget()->raise();
+  }
+}
+
+QWidget* ContainerOf(IWindowHandle* handle) {
+  auto* h = dynamic_cast<TQtWindowHandle*>(handle);
+  return h ? h->Container() : nullptr;
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
+  if (modifiers & Qt::AltModifier) s.Include(ssAlt);
+  if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+// ---- surfaces ---------------------------------------------------------------------------
+
+TQtSurfaceWidget::TQtSurfaceWidget(TQtPlatform& platform, TWinControl* control, QWidget* parent)
+    : QWidget(parent), FPlatform(platform), FControl(control) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  TWinControl* c = FControl;
+  if (!c || !Application) {
+    painter.fillRect(area, palette().window());
+    return;
+  }
+  TBitmap* surface = c->Surface();
+  if (c->SurfaceDirty() || surface->Width() != c->ClientWidth() || surface->Height() != c->ClientHeight())
+    FPlatform.GuardDeferred([c] { c->PaintSurface(); });
+  if (!FControl) return;
+  const QRect covered(0, 0, surface->Width(), surface->Height());
+  const QRect part = covered & area;
+  if (!part.isEmpty()) {
+    // The core leaves the spare byte of each pixel 0; Qt's RGB32 wants it 0xFF (an ARGB
+    // target would otherwise take the pixels for transparent), so the part is copied.
+    QImage image(part.size(), QImage::Format_RGB32);
+    const std::uint32_t* bits = surface->Bits();
+    for (int y = 0; y < part.height(); ++y) {
+      const std::uint32_t* src = bits + static_cast<size_t>(part.y() + y) * static_cast<size_t>(surface->Width()) + part.x();
+      auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+      for (int x = 0; x < part.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+    }
+    painter.drawImage(part.topLeft(), image);
+  }
+  const QRegion rest = QRegion(area) - QRegion(covered);
+  for (const QRect& r : rest) painter.fillRect(r, ToQColor(c->Color()));
+}
+
+void TQtSurfaceWidget::Button(QMouseEvent* event, bool down) {
+  event->accept();
+  if (!FControl || !Application) return;
+  TMouseButton button;
+  switch (event->button()) {
+    case Qt::LeftButton: button = mbLeft; break;
+    case Qt::RightButton: button = mbRight; break;
+    case Qt::MiddleButton: button = mbMiddle; break;
+    default: return;
+  }
+  TCustomForm* form = FControl->ParentForm();
+  const QPoint g = event->globalPosition().toPoint();
+  const TPoint screen{g.x(), g.y()};
+  const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+  const unsigned time = FPlatform.TickCount();
+  FPlatform.Guard([=] {
+    if (down)
+      Application->MouseButtonDown(form, button, screen, time, shift);
+    else
+      Application->MouseButtonUp(form, button, screen, time, shift);
+  });
+}
+
+void TQtSurfaceWidget::mousePressEvent(QMouseEvent* event) { Button(event, true); }
+// The core tells double clicks itself: Qt's double click is the second press.
+void TQtSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) { Button(event, true); }
+void TQtSurfaceWidget::mouseReleaseEvent(QMouseEvent* event) { Button(event, false); }
+
+namespace {
+
+class TQtSurfaceHandle : public TQtWindowHandle {
+ public:
+  TQtSurfaceHandle(TQtPlatform& platform, TWinControl* control, IWindowHandle* parent) : TQtWindowHandle(platform, control) {
+    Adopt(new TQtSurfaceWidget(platform, control, ContainerOf(parent)), parent);
+  }
+  ~TQtSurfaceHandle() override {
+    if (auto* w = dynamic_cast<TQtSurfaceWidget*>(FWidget.data())) w->Detach();
+  }
+  void Invalidate(const TRect& rect) override {
+    if (FWidget) FWidget->update(ToQRect(rect));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IWindowHandle> MakeQtSurfaceHandle(TQtPlatform& platform, TWinControl* control, IWindowHandle* parent) {
+  return std::make_unique<TQtSurfaceHandle>(platform, control, parent);
+}

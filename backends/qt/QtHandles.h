@@ -1,0 +1,92 @@
+// The parts every Qt handle shares: conversions between the component model's values and
+// Qt's, the base handle that keeps a control's widget in step with the control, and the
+// surface widget that shows a windowed container's bitmap.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "Forms.h"
+
+class TQtPlatform;
+
+QString ToQString(const String& text);
+String FromQString(const QString& text);
+QColor ToQColor(TColor color);
+// The font of the model as Qt shows it: the height in pixels, the style, and for the
+// Windows font names a family with similar metrics that this system has.
+QFont ToQFont(const TFont& font);
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+
+// A control's widget. The handle deletes its widget when it goes (unless Qt has deleted it
+// with its parent first); connections and event filters run through a context object the
+// handle owns, so nothing reaches a handle that is gone.
+class TQtWindowHandle : public virtual IWindowHandle {
+ public:
+  TQtWindowHandle(TQtPlatform& platform, TWinControl* control);
+  ~TQtWindowHandle() override;
+
+  TWinControl* Control() const { return FControl; }
+  // The widget that shows the control (for a form: its top-level window).
+  virtual QWidget* Widget() const { return FWidget; }
+  // The widget the control's windowed children are placed in.
+  virtual QWidget* Container() const { return FWidget; }
+
+  void BoundsChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void FocusChanged() override;
+  void ZOrderChanged() override;
+
+ protected:
+  // Takes the widget a kind of handle made: places it in the parent's container and pulls
+  // bounds, visibility, enabled state and font.
+  void Adopt(QWidget* widget, IWindowHandle* parent);
+  QObject* Context() const { return FContext.get(); }
+
+  TQtPlatform& FPlatform;
+  TWinControl* FControl;
+  QPointer<QWidget> FWidget;
+  std::unique_ptr<QObject> FContext;
+  // Expires with the handle: a call into the core that may free the handle checks it.
+  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+};
+
+// The container widget of a handle made by this backend, or nullptr.
+QWidget* ContainerOf(IWindowHandle* handle);
+// The control whose widget holds this widget (inside the same window), or nullptr.
+TWinControl* ControlOfWidget(const QWidget* widget);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+// Shows the surface of a windowed container: paints it through the core when it is dirty,
+// then copies it to the screen. Mouse presses and releases go to the core.
+class TQtSurfaceWidget : public QWidget {
+ public:
+  TQtSurfaceWidget(TQtPlatform& platform, TWinControl* control, QWidget* parent);
+  void Detach() { FControl = nullptr; }
+  TWinControl* Control() const { return FControl; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void Button(QMouseEvent* event, bool down);
+  TQtPlatform& FPlatform;
+  TWinControl* FControl;
+};
+
+std::unique_ptr<IWindowHandle> MakeQtSurfaceHandle(TQtPlatform& platform, TWinControl* control, IWindowHandle* parent);
+std::unique_ptr<IButtonHandle> MakeQtButtonHandle(TQtPlatform& platform, TButton* control, IWindowHandle* parent);
+std::unique_ptr<IMemoHandle> MakeQtMemoHandle(TQtPlatform& platform, TMemo* control, IWindowHandle* parent);
+std::unique_ptr<IRichEditHandle> MakeQtRichEditHandle(TQtPlatform& platform, TRichEdit* control, IWindowHandle* parent);
+std::unique_ptr<IComboBoxHandle> MakeQtComboBoxHandle(TQtPlatform& platform, TComboBox* control, IWindowHandle* parent);
+std::unique_ptr<IStatusBarHandle> MakeQtStatusBarHandle(TQtPlatform& platform, TStatusBar* control, IWindowHandle* parent);

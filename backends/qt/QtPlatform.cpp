@@ -1,0 +1,468 @@
+#include "QtPlatform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+
+#include "ComCtrls.h"
+#include "QtFormHandle.h"
+#include "QtHandles.h"
+#include "StdCtrls.h"
+
+// ---- text -------------------------------------------------------------------------------
+
+const QFont& TQtTextService::FontFor(const TFont& font) {
+  auto key = std::make_tuple(font.Name(), font.Height(), font.Style().Raw());
+  auto it = FCache.find(key);
+  if (it == FCache.end()) it = FCache.emplace(key, ToQFont(font)).first;
+  return it->second;
+}
+
+TSize TQtTextService::TextExtent(const TFont& font, const String& text) {
+  QFontMetrics fm(FontFor(font));
+  return TSize{fm.horizontalAdvance(ToQString(text)), fm.height()};
+}
+
+void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) {
+  if (target.Bits == nullptr || target.Width <= 0 || target.Height <= 0 || text.empty()) return;
+  const QRect area = ToQRect(clip) & QRect(0, 0, target.Width, target.Height);
+  if (area.isEmpty()) return;
+  auto forEach = [&](auto&& op) {
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+      std::uint32_t* p = target.Bits + static_cast<size_t>(row) * static_cast<size_t>(target.Stride) + area.left();
+      for (int col = 0; col < area.width(); ++col) op(p[col]);
+    }
+  };
+  // Qt takes RGB32 pixels for 0xFFrrggbb; the core keeps the spare byte 0. It is set for
+  // the drawing and cleared again.
+  forEach([](std::uint32_t& px) { px |= 0xFF000000u; });
+  {
+    QImage image(reinterpret_cast<uchar*>(target.Bits), target.Width, target.Height, target.Stride * 4, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setClipRect(area);
+    const QFont& qf = FontFor(font);
+    painter.setFont(qf);
+    painter.setPen(ToQColor(font.Color()));
+    painter.drawText(x, y + QFontMetrics(qf).ascent(), ToQString(text));
+  }
+  forEach([](std::uint32_t& px) { px &= 0x00FFFFFFu; });
+}
+
+// ---- the platform -----------------------------------------------------------------------
+
+class TQtPlatform::TEventFilter : public QObject {
+ public:
+  explicit TEventFilter(TQtPlatform& platform) : FPlatform(platform) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return FPlatform.FilterEvent(watched, event); }
+
+ private:
+  TQtPlatform& FPlatform;
+};
+
+TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std::make_unique<TEventFilter>(*this)) {
+  FClock.start();
+  // The core decides when the program ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  qApp->installEventFilter(FFilter.get());
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FContext.get(), [this] { AboutToBlock(); });
+  QObject::connect(qApp, &QApplication::focusChanged, FContext.get(), [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  FIdleAgain = new QTimer(FContext.get());
+  FIdleAgain->setSingleShot(true);
+  FIdleAgain->setInterval(0);
+  QObject::connect(FIdleAgain, &QTimer::timeout, FContext.get(), [this] { RunIdle(); });
+}
+
+TQtPlatform::~TQtPlatform() {
+  qApp->removeEventFilter(FFilter.get());
+  FTimers.clear();
+  FContext.reset();  // timers and connections
+  // Widgets of handles that went meanwhile wait for the loop to delete them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TSize TQtPlatform::ScreenSize() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return TSize{1024, 768};
+  const QSize s = screen->geometry().size();
+  return TSize{s.width(), s.height()};
+}
+
+TPoint TQtPlatform::CursorPos() {
+  const QPoint p = QCursor::pos();
+  return TPoint{p.x(), p.y()};
+}
+
+int TQtPlatform::MenuBarHeight() {
+  if (FMenuBarHeight < 0) {
+    QMenuBar bar;
+    bar.setNativeMenuBar(false);
+    bar.addMenu(QStringLiteral("&File"));
+    FMenuBarHeight = std::max(1, bar.sizeHint().height());
+  }
+  return FMenuBarHeight;
+}
+
+TFrameMetrics TQtPlatform::DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) {
+  const bool tool = style == bsToolWindow || style == bsSizeToolWin;
+  TFrameMetrics m;
+  if (style != bsNone) {
+    if (FLearned[tool])
+      m = FLearnedFrame[tool];
+    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
+      m = TFrameMetrics{1, 20, 1, 5};  // the frame of a common X11 window manager (openbox)
+    else
+      m = TFrameMetrics{0, 0, 0, 0};
+  }
+  if (hasMenu) m.Top += MenuBarHeight();
+  return m;
+}
+
+void TQtPlatform::FrameLearned(bool toolWindow, const TFrameMetrics& frame) {
+  FLearned[toolWindow] = true;
+  FLearnedFrame[toolWindow] = frame;
+}
+
+TPoint TQtPlatform::DefaultWindowPosition(int index) {
+  const int step = 24 * (1 + index % 8);
+  return TPoint{step, step};
+}
+
+std::unique_ptr<IFormHandle> TQtPlatform::CreateFormHandle(TCustomForm* form) {
+  return std::make_unique<TQtFormHandle>(*this, form);
+}
+std::unique_ptr<IWindowHandle> TQtPlatform::CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) {
+  return MakeQtSurfaceHandle(*this, control, parent);
+}
+std::unique_ptr<IButtonHandle> TQtPlatform::CreateButtonHandle(TButton* control, IWindowHandle* parent) {
+  return MakeQtButtonHandle(*this, control, parent);
+}
+std::unique_ptr<IMemoHandle> TQtPlatform::CreateMemoHandle(TMemo* control, IWindowHandle* parent) {
+  return MakeQtMemoHandle(*this, control, parent);
+}
+std::unique_ptr<IRichEditHandle> TQtPlatform::CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) {
+  return MakeQtRichEditHandle(*this, control, parent);
+}
+std::unique_ptr<IComboBoxHandle> TQtPlatform::CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) {
+  return MakeQtComboBoxHandle(*this, control, parent);
+}
+std::unique_ptr<IStatusBarHandle> TQtPlatform::CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) {
+  return MakeQtStatusBarHandle(*this, control, parent);
+}
+
+// ---- timers and the loop ----------------------------------------------------------------
+
+bool TQtPlatform::StartTimer(TTimerToken token, unsigned ms) {
+  StopTimer(token);
+  auto* timer = new QTimer(FContext.get());
+  // The window system's shortest timer period.
+  timer->setInterval(static_cast<int>(std::clamp(ms, 10u, 0x7FFFFFFFu)));
+  QObject::connect(timer, &QTimer::timeout, FContext.get(), [this, token] {
+    Guard([token] {
+      if (Application) Application->TimerFired(token);
+    });
+  });
+  timer->start();
+  FTimers[token] = timer;
+  return true;
+}
+
+void TQtPlatform::StopTimer(TTimerToken token) {
+  auto it = FTimers.find(token);
+  if (it == FTimers.end()) return;
+  // The timer may be the one whose tick is running now.
+  it->second->stop();
+  it->second->deleteLater();
+  FTimers.erase(it);
+}
+
+unsigned TQtPlatform::TickCount() { return static_cast<unsigned>(FClock.elapsed()); }
+
+void TQtPlatform::Run() {
+  if (FQuitRequested) return;
+  FRunning = true;
+  QApplication::exec();
+  FRunning = false;
+}
+
+void TQtPlatform::Quit() {
+  FQuitRequested = true;
+  // Qt remembers an exit asked for outside its loop and would end every loop started
+  // later; outside Run the request is only noted (Run then returns at once).
+  if (FRunning) QCoreApplication::exit(0);
+}
+
+void TQtPlatform::WakeUp() {
+  if (FWakePending) return;
+  FWakePending = true;
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        FWakePending = false;
+        Guard([] {
+          if (Application) Application->ProcessPostedMessages();
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtPlatform::AboutToBlock() {
+  // A modal message box runs its own loop: the program's idle processing waits for it.
+  if (FModal > 0) {
+    Guard([] {
+      if (Application) Application->PaintInvalidSurfaces();
+    });
+    return;
+  }
+  RunIdle();
+}
+
+void TQtPlatform::RunIdle() {
+  if (FInIdle || !Application) return;
+  FInIdle = true;
+  // Frames the window system has drawn meanwhile (it tells of them without an event).
+  std::vector<TQtFormHandle*> forms = FForms;
+  for (TQtFormHandle* f : forms)
+    if (std::find(FForms.begin(), FForms.end(), f) != FForms.end()) f->SyncFromWindow();
+  bool done = true;
+  Guard([] { Application->PaintInvalidSurfaces(); });
+  Guard([&done] {
+    if (Application) done = Application->Idle();
+  });
+  Guard([] {
+    if (Application) Application->PaintInvalidSurfaces();
+  });
+  FInIdle = false;
+  if (!done) FIdleAgain->start();
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+TQtFormHandle* TQtPlatform::FormOfWidget(QWidget* widget) const {
+  if (!widget) return nullptr;
+  auto* window = dynamic_cast<TQtFormWindow*>(widget->window());
+  return window ? window->Handle() : nullptr;
+}
+
+bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
+  if (!Application) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      // Seen here for every widget, tracked or not: the core knows what is under the cursor
+      // across all the program's windows.
+      TQtFormHandle* handle = FormOfWidget(qobject_cast<QWidget*>(watched));
+      if (!handle) return false;
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint g = me->globalPosition().toPoint();
+      const TPoint screen{g.x(), g.y()};
+      if (me->timestamp() == FLastMoveStamp && screen == FLastMovePoint) return false;  // passed on to a parent
+      FLastMoveStamp = me->timestamp();
+      FLastMovePoint = screen;
+      TCustomForm* form = handle->Form();
+      const TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
+      Guard([form, screen, shift] { Application->MouseMoved(form, screen, shift); });
+      return false;
+    }
+    case QEvent::Leave: {
+      // Leaving a window, not moving into one of its child widgets (those do not send the
+      // window a Leave).
+      auto* window = dynamic_cast<TQtFormWindow*>(watched);
+      if (window && window->Handle()) CheckMouseLeft();
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      unsigned key = 0;
+      if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) key = VK_RETURN;
+      if (ke->key() == Qt::Key_Escape) key = VK_ESCAPE;
+      if (key == 0 || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+      auto* widget = qobject_cast<QWidget*>(watched);
+      TQtFormHandle* handle = FormOfWidget(widget);
+      if (!handle || qobject_cast<QMenuBar*>(widget)) return false;
+      // An edit field that takes several lines keeps its Enter.
+      if (key == VK_RETURN)
+        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+          if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!pe->isReadOnly()) return false;
+            break;
+          }
+          if (auto* te = qobject_cast<QTextEdit*>(w)) {
+            if (!te->isReadOnly()) return false;
+            break;
+          }
+        }
+      TCustomForm* form = handle->Form();
+      bool used = false;
+      Guard([&used, form, key] { used = Application->KeyPressed(form, key); });
+      return used;
+    }
+    default:
+      return false;
+  }
+}
+
+void TQtPlatform::CheckMouseLeft() {
+  const QPoint pos = QCursor::pos();
+  QWidget* under = QApplication::widgetAt(pos);
+  if (under && FormOfWidget(under)) return;
+  // The frame and caption drawn by the window manager are the window's too (the core
+  // finds the form there).
+  for (TQtFormHandle* f : FForms)
+    if (QWidget* w = f->Widget(); w && w->isVisible() && w->frameGeometry().contains(pos)) return;
+  Guard([] { Application->MouseLeftWindows(); });
+}
+
+void TQtPlatform::FocusMoved(QWidget* now) {
+  // The focus moved to a control by the user (click, Tab): the form's active control.
+  if (!now || !Application) return;
+  TWinControl* control = ControlOfWidget(now);
+  if (!control || control->ComponentState().Contains(csDestroying)) return;
+  TCustomForm* form = control->ParentForm();
+  if (!form || form == control || form->ComponentState().Contains(csDestroying)) return;
+  if (form->ActiveControl() == control) return;
+  Guard([form, control] { form->SetActiveControl(control); });
+}
+
+void TQtPlatform::ActivationRequested(QWidget* window) {
+  FActivationRequest = window;
+  FActivationTime = TickCount();
+}
+
+bool TQtPlatform::ActivationExpected(QWidget* window) {
+  if (!FActivationRequest || TickCount() - FActivationTime > 1000) {
+    FActivationRequest = nullptr;
+    return true;
+  }
+  if (FActivationRequest == window) {
+    FActivationRequest = nullptr;
+    return true;
+  }
+  return false;
+}
+
+void TQtPlatform::FormCreated(TQtFormHandle* handle) { FForms.push_back(handle); }
+
+void TQtPlatform::FormDestroyed(TQtFormHandle* handle) {
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), handle), FForms.end());
+}
+
+QWidget* TQtPlatform::MainWindow() const {
+  if (!Application || !Application->MainForm()) return nullptr;
+  return NativeWidget(Application->MainForm());
+}
+
+// ---- errors and message boxes -----------------------------------------------------------
+
+void TQtPlatform::Guard(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    if (Application) {
+      try {
+        Application->HandleException(e);
+      } catch (...) {
+      }
+    }
+  } catch (...) {
+  }
+}
+
+void TQtPlatform::GuardDeferred(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    const String message = e.what();
+    QMetaObject::invokeMethod(
+        FContext.get(),
+        [this, message] { Guard([&message] { throw Exception(message); }); },
+        Qt::QueuedConnection);
+  } catch (...) {
+  }
+}
+
+namespace {
+
+struct TBoxButton {
+  QMessageBox::StandardButton Button;
+  int Answer;
+};
+
+std::vector<TBoxButton> ButtonsFor(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon IconFor(unsigned flags) {
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(text));
+  box.setIcon(IconFor(flags));
+  const std::vector<TBoxButton> buttons = ButtonsFor(flags);
+  for (const TBoxButton& b : buttons) box.addButton(b.Button);
+  const size_t def = std::min<size_t>((flags >> 8) & 0xF, buttons.size() - 1);
+  box.setDefaultButton(buttons[def].Button);
+  // Esc and the close box answer Cancel where there is one, OK where it is the only button.
+  for (const TBoxButton& b : buttons)
+    if (b.Answer == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b.Button);
+  box.setWindowModality(Qt::ApplicationModal);
+  // After the modality, which sets the window flags anew.
+  if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  ++FModal;
+  box.exec();
+  --FModal;
+  const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+  for (const TBoxButton& b : buttons)
+    if (b.Button == clicked) return b.Answer;
+  return buttons.size() == 1 ? buttons[0].Answer : IDCANCEL;
+}
+
+void TQtPlatform::ShowError(const String& message) {
+  QString title = Application ? ToQString(Application->Title()) : QString();
+  if (title.isEmpty()) title = QCoreApplication::applicationName();
+  ++FModal;
+  QMessageBox::critical(QApplication::activeWindow(), title, ToQString(message));
+  --FModal;
+}
+
+// ---------------------------------------------------------------------------------------
+
+QWidget* NativeWidget(const TWinControl* control) {
+  auto* h = dynamic_cast<TQtWindowHandle*>(control ? control->NativeHandle() : nullptr);
+  return h ? h->Widget() : nullptr;
+}
+
+QWidget* ClientWidget(const TCustomForm* form) {
+  auto* h = dynamic_cast<TQtWindowHandle*>(form ? form->NativeHandle() : nullptr);
+  return h ? h->Container() : nullptr;
+}

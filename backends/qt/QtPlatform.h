@@ -1,0 +1,129 @@
+// The Qt 6 Widgets platform: realises the toolkit's windows and native controls as
+// widgets, runs the toolkit's loop on Qt's event loop and reports user input to the core's
+// entry points.
+//
+// The loop: posted messages are delivered from a queued call after WakeUp; when Qt's
+// event dispatcher is about to block (the queue has run empty) the platform paints the
+// invalid surfaces and runs Application->Idle (again through a 0 ms timer while it answers
+// Done = false). Mouse moves over any widget of the program's windows reach the core
+// through one application event filter, as do Enter and Esc; presses and releases come
+// from the surface widgets; activation, close boxes and moves by the user from the form
+// windows (see QtFormHandle.h).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "Forms.h"
+
+class QEvent;
+class QObject;
+class QTimer;
+class QWidget;
+class TQtFormHandle;
+
+class TQtTextService : public ITextService {
+ public:
+  TSize TextExtent(const TFont& font, const String& text) override;
+  void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) override;
+
+ private:
+  const QFont& FontFor(const TFont& font);
+  std::map<std::tuple<String, int, std::uint64_t>, QFont> FCache;
+};
+
+class TQtPlatform : public IPlatform {
+ public:
+  // Needs the QApplication to exist, and to outlive the platform.
+  TQtPlatform();
+  ~TQtPlatform() override;
+  TQtPlatform(const TQtPlatform&) = delete;
+  TQtPlatform& operator=(const TQtPlatform&) = delete;
+
+  // ---- IPlatform ----
+  TSize ScreenSize() override;
+  TPoint CursorPos() override;
+  TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
+  TPoint DefaultWindowPosition(int index) override;
+  std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
+  std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
+  std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;
+  std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
+  std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) override;
+  std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) override;
+  std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) override;
+  bool StartTimer(TTimerToken token, unsigned ms) override;
+  void StopTimer(TTimerToken token) override;
+  unsigned TickCount() override;
+  void Run() override;
+  void Quit() override;
+  void WakeUp() override;
+  int MessageBox(const String& text, const String& caption, unsigned flags) override;
+  void ShowError(const String& message) override;
+  ITextService& Text() override { return FText; }
+
+  // The idle moment now: paint invalid surfaces, Application->Idle, paint again.
+  void RunIdle();
+  bool QuitRequested() const { return FQuitRequested; }
+
+  // ---- for the handles ----
+  // Runs a call into the core; an exception goes to the toolkit's error report.
+  void Guard(const std::function<void()>& call);
+  // The same, but the error report waits for the loop (for calls made while Qt paints).
+  void GuardDeferred(const std::function<void()>& call);
+  void FormCreated(TQtFormHandle* handle);
+  void FormDestroyed(TQtFormHandle* handle);
+  // The window of the application's main form, when it has one.
+  QWidget* MainWindow() const;
+  // The frame the window system gave a window of this kind, once one has been seen.
+  void FrameLearned(bool toolWindow, const TFrameMetrics& frameWithoutMenu);
+  // Activation asked of the window system: until it answers (a second at most), the late
+  // answers to earlier requests are not taken for the user's choice.
+  void ActivationRequested(QWidget* window);
+  bool ActivationExpected(QWidget* window);
+  int MenuBarHeight();
+  // The widgets of the program's windows: a widget inside a form's window, or nullptr.
+  TQtFormHandle* FormOfWidget(QWidget* widget) const;
+
+ private:
+  class TEventFilter;
+  friend class TEventFilter;
+  void AboutToBlock();
+  bool FilterEvent(QObject* watched, QEvent* event);
+  void CheckMouseLeft();
+  void FocusMoved(QWidget* now);
+
+  TQtTextService FText;
+  QElapsedTimer FClock;
+  std::unique_ptr<QObject> FContext;
+  std::unique_ptr<TEventFilter> FFilter;
+  std::map<TTimerToken, QTimer*> FTimers;
+  std::vector<TQtFormHandle*> FForms;
+  QTimer* FIdleAgain = nullptr;
+  QPointer<QWidget> FActivationRequest;
+  unsigned FActivationTime = 0;
+  bool FInIdle = false;
+  bool FWakePending = false;
+  bool FQuitRequested = false;
+  bool FRunning = false;
+  int FModal = 0;
+  bool FLearned[2] = {false, false};
+  TFrameMetrics FLearnedFrame[2];
+  int FMenuBarHeight = -1;
+  // The last mouse move reported, to report each move once.
+  TPoint FLastMovePoint{-100000, -100000};
+  unsigned long long FLastMoveStamp = 0;
+};
+
+// The widget of a control realised by the Qt platform (for a form: its top-level window),
+// or nullptr.
+QWidget* NativeWidget(const TWinControl* control);
+// The client area widget of a form realised by the Qt platform, or nullptr.
+QWidget* ClientWidget(const TCustomForm* form);

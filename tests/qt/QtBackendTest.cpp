@@ -1,0 +1,407 @@
+// Integration tests of the Qt backend on Qt's offscreen platform: windows get what the core
+// says, and the user's actions reach the core through its entry points.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ComCtrls.h"
+#include "Menus.h"
+#include "QtEnvironment.h"
+#include "QtPlatform.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// Runs Qt's loop a round at a time until the condition holds; gives up after a number of
+// rounds. Each round ends on a 1 ms timer, so the loop runs dry and reaches its idle moment
+// (a 0 ms single shot is a posted call and would end the round before that).
+bool SpinUntil(const std::function<bool()>& done, int rounds = 300) {
+  for (int i = 0; i < rounds; ++i) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+void Spin(int rounds = 10) { SpinUntil([] { return false; }, rounds); }
+
+// Counts what the core reports to the program.
+class TRecorder : public TObject {
+ public:
+  void Changed(TObject*) { ++Changes; }
+  void Clicked(TObject*) { ++Clicks; }
+  void Moved(TObject*, TShiftState, int, int) { ++Moves; }
+  void Closed(TObject*, TCloseAction&) { ++Closes; }
+  void Idle(TObject*, bool&) { ++Idles; }
+  void Message(TMessage& m) {
+    if (m.Msg == WM_USER + 7) ++Posted;
+    if (m.Msg == WM_TIMER) ++Ticks;
+  }
+  int Changes = 0, Clicks = 0, Moves = 0, Closes = 0, Idles = 0, Posted = 0, Ticks = 0;
+};
+
+// Counts the times a widget is hidden.
+class THideCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++Hides;
+    return false;
+  }
+  int Hides = 0;
+};
+
+// A windowless control that fills itself with its colour.
+class TBlock : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  void Paint() override {
+    Canvas().Brush().SetColor(Color());
+    Canvas().FillRect(ClientRect());
+  }
+};
+
+class QtBackend : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeToolkit(&FPlatform); }
+  void TearDown() override { FinalizeToolkit(); }
+
+  TForm* NewForm(const String& caption, int left, int top, int width, int height) {
+    auto* f = new TForm(Application);
+    f->SetCaption(caption);
+    f->SetPosition(poDesigned);
+    f->SetBounds(left, top, width, height);
+    return f;
+  }
+  TMenuItem* AddItem(TMenuItem* parent, TComponent* owner, const String& caption) {
+    auto* item = new TMenuItem(owner);
+    item->SetCaption(caption);
+    parent->Add(item);
+    return item;
+  }
+  // An entry of the menu bar as it is now (menus of earlier builds may still wait for
+  // deletion).
+  static QAction* FindAction(QMenuBar* bar, const QString& text) {
+    const QList<QAction*> top = bar->actions();
+    std::vector<QAction*> todo(top.begin(), top.end());
+    while (!todo.empty()) {
+      QAction* a = todo.back();
+      todo.pop_back();
+      if (a->text() == text) return a;
+      if (a->menu())
+        for (QAction* sub : a->menu()->actions()) todo.push_back(sub);
+    }
+    return nullptr;
+  }
+  static bool SameColor(QRgb pixel, TColor color) {
+    return (pixel & 0xFFFFFF) == (ToQColorRgb(color) & 0xFFFFFF);
+  }
+  static QRgb ToQColorRgb(TColor c) {
+    TColor rgb = ColorToRGB(c);
+    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+  }
+
+  TQtPlatform FPlatform;
+  TRecorder FRec;
+};
+
+TEST_F(QtBackend, ShownFormHasCaptionMenuAndTheCoresGeometry) {
+  TForm* form = NewForm("Backend \x93test\x94", 50, 40, 400, 300);
+  auto* menu = new TMainMenu(form);
+  TMenuItem* file = AddItem(menu->Items(), form, "&File");
+  AddItem(file, form, "E&xit");
+  AddItem(menu->Items(), form, "&Help && more");
+  form->SetMenu(menu);
+  form->Show();
+  QWidget* window = NativeWidget(form);
+  QWidget* client = ClientWidget(form);
+  ASSERT_TRUE(window && client);
+  auto agrees = [&] {
+    return window->isVisible() && client->size() == QSize(form->ClientWidth(), form->ClientHeight()) &&
+           window->frameGeometry() == QRect(form->Left(), form->Top(), form->Width(), form->Height());
+  };
+  ASSERT_TRUE(SpinUntil(agrees));
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Backend \u201Ctest\u201D"));
+  EXPECT_EQ(form->Left(), 50);
+  EXPECT_EQ(form->Top(), 40);
+  const TPoint origin = form->ClientOrigin();
+  EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(origin.X, origin.Y));
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QStringList titles;
+  for (QAction* a : bar->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&Help && more"}));
+  EXPECT_EQ(client->y(), bar->height());
+
+  // The core moves and sizes the window...
+  form->SetBounds(70, 60, 500, 350);
+  ASSERT_TRUE(SpinUntil(agrees));
+  EXPECT_EQ(window->frameGeometry(), QRect(70, 60, 500, 350));
+  // ...and the user does: the core takes the new outer rectangle and client size.
+  window->move(90, 80);
+  window->resize(window->width() + 40, window->height() + 30);
+  ASSERT_TRUE(SpinUntil([&] { return form->Left() == 90 && form->Top() == 80; }));
+  EXPECT_TRUE(agrees());
+  EXPECT_EQ(form->Width(), 540);
+  EXPECT_EQ(form->Height(), 380);
+
+  // Maximised and back, in the same native window, to the bounds the user left; the
+  // window is never taken down on the way.
+  const WId id = window->winId();
+  THideCounter hides;
+  window->installEventFilter(&hides);
+  form->SetWindowState(wsMaximized);
+  ASSERT_TRUE(SpinUntil([&] { return window->isMaximized() && agrees(); }));
+  EXPECT_EQ(form->Width(), window->screen()->availableGeometry().width());
+  form->SetWindowState(wsNormal);
+  ASSERT_TRUE(SpinUntil([&] { return !window->isMaximized() && agrees() && form->Width() == 540; }));
+  EXPECT_EQ(form->BoundsRect(), Bounds(90, 80, 540, 380));
+  EXPECT_EQ(window->winId(), id);
+  EXPECT_EQ(hides.Hides, 0);
+  window->removeEventFilter(&hides);
+}
+
+TEST_F(QtBackend, ToolWindowStaysAboveTheMainWindowAndKeepsItsMinimumSize) {
+  TForm* main = NewForm("Main", 0, 0, 600, 400);
+  Application->SetMainForm(main);
+  main->Show();
+  TForm* tool = NewForm("Tool", 100, 100, 220, 160);
+  tool->SetBorderStyle(bsSizeToolWin);
+  tool->SetFormStyle(fsStayOnTop);
+  tool->Constraints().SetMinWidth(220);
+  tool->Constraints().SetMinHeight(160);
+  tool->Show();
+  QWidget* w = NativeWidget(tool);
+  ASSERT_TRUE(w && SpinUntil([&] { return w->isVisible(); }));
+  EXPECT_EQ(w->windowType(), Qt::Tool);
+  EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(w->parentWidget(), NativeWidget(main));  // transient for the main window
+  // The user can enlarge the window but not make it smaller than it opened.
+  w->resize(10, 10);
+  Spin();
+  EXPECT_EQ(tool->Width(), 220);
+  EXPECT_EQ(tool->Height(), 160);
+  w->resize(w->width() + 50, w->height() + 20);
+  ASSERT_TRUE(SpinUntil([&] { return tool->Width() == 270; }));
+  EXPECT_EQ(tool->Height(), 180);
+}
+
+TEST_F(QtBackend, ComboReportsTheUsersChoicesButNotValuesSetByCode) {
+  TForm* form = NewForm("Combo", 10, 10, 300, 200);
+  auto* combo = new TComboBox(form);
+  combo->SetParent(form);
+  combo->SetBounds(10, 10, 150, 21);
+  for (const char* s : {"RS 232", "RS 422", "RS 485", "Off"}) combo->Items().Add(s);
+  combo->OnChange = MakeEvent<&TRecorder::Changed>(&FRec);
+  form->Show();
+  auto* box = qobject_cast<QComboBox*>(NativeWidget(combo));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 4);
+  EXPECT_TRUE(box->isEditable());  // csDropDown
+
+  combo->SetItemIndex(1);
+  Spin();
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(box->currentText(), "RS 422");
+  combo->SetText("Off");
+  Spin();
+  EXPECT_EQ(box->currentIndex(), 3);
+  EXPECT_EQ(FRec.Changes, 0);
+
+  QTest::keyClick(box, Qt::Key_Up);  // the user picks the item above
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Changes == 1; }));
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->Text(), "RS 485");
+
+  QTest::keyClicks(box->lineEdit(), "x");  // and types into the field
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Changes == 2; }));
+  EXPECT_EQ(combo->Text(), "RS 485x");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST_F(QtBackend, MenuEntryRunsItsOnClickAndShowsTheCoresCheckMarks) {
+  TForm* form = NewForm("Menu", 10, 10, 300, 200);
+  auto* menu = new TMainMenu(form);
+  TMenuItem* file = AddItem(menu->Items(), form, "&File");
+  TMenuItem* exit = AddItem(file, form, "E&xit");
+  TMenuItem* option = AddItem(file, form, "&Option");
+  option->SetChecked(true);
+  exit->OnClick = MakeEvent<&TRecorder::Clicked>(&FRec);
+  form->SetMenu(menu);
+  form->Show();
+  auto* bar = NativeWidget(form)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(SpinUntil([&] { return FindAction(bar, "&Option") != nullptr; }));
+  EXPECT_TRUE(FindAction(bar, "&Option")->isChecked());
+
+  FindAction(bar, "E&xit")->trigger();
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Clicks == 1; }));
+
+  option->SetChecked(false);
+  option->SetCaption("&Choice");
+  ASSERT_TRUE(SpinUntil([&] { return FindAction(bar, "&Choice") != nullptr; }));
+  EXPECT_FALSE(FindAction(bar, "&Choice")->isChecked());
+  EXPECT_EQ(FindAction(bar, "&Option"), nullptr);
+}
+
+TEST_F(QtBackend, CloseBoxHidesASecondaryFormThroughTheCore) {
+  TForm* main = NewForm("Main", 0, 0, 400, 300);
+  Application->SetMainForm(main);
+  main->Show();
+  TForm* second = NewForm("Second", 50, 50, 200, 150);
+  second->OnClose = MakeEvent<&TRecorder::Closed>(&FRec);
+  second->Show();
+  QWidget* w = NativeWidget(second);
+  ASSERT_TRUE(w && SpinUntil([&] { return w->isVisible(); }));
+
+  w->close();
+  ASSERT_TRUE(SpinUntil([&] { return !w->isVisible(); }));
+  EXPECT_EQ(FRec.Closes, 1);
+  EXPECT_FALSE(second->Visible());
+  second->Show();  // the same window comes back
+  ASSERT_TRUE(SpinUntil([&] { return w->isVisible(); }));
+  EXPECT_EQ(NativeWidget(second), w);
+
+  NativeWidget(main)->close();  // the main form's close box ends the program
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(FPlatform.QuitRequested());
+}
+
+TEST_F(QtBackend, SurfaceShowsTheCoresPixelsAndClicksReachWindowlessControls) {
+  TForm* form = NewForm("Paint", 10, 10, 300, 200);
+  form->SetColor(clWhite);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 20, 120, 70);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clYellow);
+  auto* block = new TBlock(form);
+  block->SetParent(panel);
+  block->SetBounds(30, 10, 40, 30);
+  block->SetColor(clBlue);
+  block->OnClick = MakeEvent<&TRecorder::Clicked>(&FRec);
+  block->OnMouseMove = MakeEvent<&TRecorder::Moved>(&FRec);
+  form->Show();
+  QWidget* panelWidget = NativeWidget(panel);
+  QWidget* client = ClientWidget(form);
+  ASSERT_TRUE(panelWidget && client);
+  ASSERT_TRUE(SpinUntil([&] { return panelWidget->isVisible() && !panel->SurfaceDirty(); }));
+  EXPECT_EQ(panelWidget->geometry(), QRect(10, 20, 120, 70));
+
+  QImage shot = client->grab().toImage();
+  EXPECT_TRUE(SameColor(shot.pixel(5, 5), clWhite));
+  EXPECT_TRUE(SameColor(shot.pixel(15, 25), clYellow));
+  EXPECT_TRUE(SameColor(shot.pixel(10 + 35, 20 + 15), clBlue));
+  EXPECT_TRUE(SameColor(shot.pixel(10 + 75, 20 + 15), clYellow));
+
+  block->SetColor(clRed);  // invalidates the block's area of the panel's surface
+  ASSERT_TRUE(SpinUntil([&] { return SameColor(panelWidget->grab().toImage().pixel(35, 15), clRed); }));
+
+  // A click on the panel's widget is hit-tested by the core onto the windowless block.
+  ASSERT_TRUE(SpinUntil([&] { return form->ClientOrigin().X == client->mapToGlobal(QPoint(0, 0)).x(); }));
+  QTest::mouseMove(panelWidget, QPoint(40, 20));  // no button held, no mouse tracking asked
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Moves >= 1; }));
+  QTest::mouseClick(panelWidget, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Clicks == 1; }));
+  QTest::mouseClick(panelWidget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));  // beside the block
+  Spin();
+  EXPECT_EQ(FRec.Clicks, 1);
+}
+
+TEST_F(QtBackend, LoopDeliversPostedMessagesIdleAndTimers) {
+  HWND window = AllocateHWnd(MakeEvent<&TRecorder::Message>(&FRec));
+  Application->OnIdle = MakeEvent<&TRecorder::Idle>(&FRec);
+  ASSERT_TRUE(PostMessage(window, WM_USER + 7, 0, 0));
+  ASSERT_TRUE(SpinUntil([&] { return FRec.Posted == 1 && FRec.Idles > 0; }));
+  ASSERT_NE(SetTimer(window, 1, 10, nullptr), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FRec.Ticks >= 2; }, 5000));
+  KillTimer(window, 1);
+  DeallocateHWnd(window);
+  Application->OnIdle = TIdleEvent();
+}
+
+// Looks at the message box once it is up and answers it with the button `answer` chooses.
+void AnswerMessageBox(const std::function<QAbstractButton*(QMessageBox*)>& answer, int tries = 100) {
+  QTimer::singleShot(0, [answer, tries] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      if (tries > 0) AnswerMessageBox(answer, tries - 1);
+      return;
+    }
+    if (QAbstractButton* b = answer(box)) b->click();
+  });
+}
+
+TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
+  QStringList seen;
+  AnswerMessageBox([&](QMessageBox* box) {
+    for (QAbstractButton* b : box->buttons()) seen << b->text();
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Calibration \u2013 Channel 1"));
+    EXPECT_EQ(box->text(), "Put the probe on pin 2.");
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));  // MB_DEFBUTTON2
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    return box->button(QMessageBox::Retry);
+  });
+  EXPECT_EQ(Application->MessageBox("Put the probe on pin 2.", "Calibration \x96 Channel 1",
+                                    MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_TOPMOST),
+            IDRETRY);
+  seen.sort();
+  EXPECT_EQ(seen, QStringList({"Cancel", "Retry"}));
+
+  AnswerMessageBox([](QMessageBox* box) {
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+    return box->button(QMessageBox::No);
+  });
+  EXPECT_EQ(Application->MessageBox("Again?", "Q", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+TEST_F(QtBackend, TextIsDrawnInTheFontColourInsideTheClipOnly) {
+  TBitmap bitmap(80, 24);
+  bitmap.Canvas().Brush().SetColor(clWhite);
+  bitmap.Canvas().FillRect(Rect(0, 0, 80, 24));
+  TFont font;
+  font.SetHeight(-16);
+  font.SetColor(clRed);
+  TPixelBuffer buffer = bitmap.Buffer();
+  FPlatform.Text().TextOut(buffer, Rect(0, 0, 40, 24), 2, 2, font, "WWWWWWWWWW");
+  int reddish = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const std::uint32_t px = bitmap.Bits()[y * 80 + x];
+      EXPECT_EQ(px >> 24, 0u) << "the spare byte stays 0 at " << x << "," << y;
+      if (x >= 40) {
+        EXPECT_EQ(px, 0x00FFFFFFu) << "drawn outside the clip at " << x << "," << y;
+      }
+      if (x < 40 && (px & 0xFF0000) > 0xC00000 && (px & 0xFF) < 0x60) ++reddish;
+    }
+  EXPECT_GT(reddish, 20);
+  const TSize one = FPlatform.Text().TextExtent(font, "W");
+  const TSize ten = FPlatform.Text().TextExtent(font, "WWWWWWWWWW");
+  EXPECT_GT(one.cx, 0);
+  EXPECT_GE(one.cy, 16);
+  EXPECT_GT(ten.cx, 9 * one.cx);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareQtEnvironment();
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
