@@ -486,10 +486,12 @@ void AppendUInt32(std::vector<std::uint8_t>& v, std::uint32_t n) {
 // Length byte, class name, byte count, bytes.
 std::vector<std::uint8_t> PictureData(const std::string& className, const std::vector<std::uint8_t>& bytes,
                                       std::size_t count) {
-  std::vector<std::uint8_t> v{static_cast<std::uint8_t>(className.size())};
-  v.insert(v.end(), className.begin(), className.end());
+  std::vector<std::uint8_t> v;
+  v.reserve(1 + className.size() + 4 + bytes.size());
+  v.push_back(static_cast<std::uint8_t>(className.size()));
+  for (char c : className) v.push_back(static_cast<std::uint8_t>(c));
   AppendUInt32(v, static_cast<std::uint32_t>(count));
-  v.insert(v.end(), bytes.begin(), bytes.end());
+  for (std::uint8_t b : bytes) v.push_back(b);
   return v;
 }
 std::vector<std::uint8_t> PictureData(const std::string& className, const std::vector<std::uint8_t>& bytes) {
