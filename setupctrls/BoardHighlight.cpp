@@ -1,9 +1,91 @@
 #include "BoardHighlight.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "BoardImage.h"
 #include "ClassRegistry.h"
+#include "Forms.h"
+#include "PopupForm.h"
 #include "RadioPanel.h"
 
-TK_IMPLEMENT_CLASS(TBoardHighlight, TGraphicControl)
+TK_IMPLEMENT_CLASS(TBoardHighlight, TGraphicControl,
+                   {CM_MOUSEENTER, MessageHandler(&TBoardHighlight::CMMouseEnter)},
+                   {CM_MOUSELEAVE, MessageHandler(&TBoardHighlight::CMMouseLeave)})
+
+// ---------------------------------------------------------------------------------------
+// The ring
+
+// The shading is defined in single precision: every quantity is rounded to 32 bits where
+// it is computed. Excess precision would keep intermediates wider, and fused multiply-add
+// would skip the rounding of a product; both would move some channel values by one.
+static_assert(FLT_EVAL_METHOD == 0, "the ring shading needs float arithmetic without excess precision");
+#if defined(__clang__)
+#define TK_NO_FP_CONTRACT
+#elif defined(__GNUC__)
+#define TK_NO_FP_CONTRACT __attribute__((optimize("fp-contract=off")))
+#else
+#define TK_NO_FP_CONTRACT
+#endif
+
+TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float strength, TColor colour, bool bright) {
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+  if (xMax < 1 || yMax < 1 || image.Width() <= xMax || image.Height() <= yMax) return;
+  // Pixel order is blue, green, red, spare byte; a TColor holds red in its low byte.
+  const float ring[3] = {static_cast<float>((colour >> 16) & 0xFF), static_cast<float>((colour >> 8) & 0xFF),
+                         static_cast<float>(colour & 0xFF)};
+  const float sx = 2.0f / static_cast<float>(xMax);
+  const float sy = 2.0f / static_cast<float>(yMax);
+  for (int y = 0; y <= yMax; ++y) {
+    std::uint8_t* row = image.ScanLine(y);
+    const float ys = static_cast<float>(y) * sy;
+    const float v = ys - 1.0f;
+    const float vv = v * v;
+    for (int x = 0; x <= xMax; ++x) {
+      const float xs = static_cast<float>(x) * sx;
+      const float u = xs - 1.0f;
+      const float uu = u * u;
+      const float d = uu + vv;
+      if (d >= 1.0f) continue;
+      std::uint8_t* pixel = row + 4 * x;
+      std::uint8_t base[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
+      float h;
+      if (d < 0.5929f) {
+        h = 0.16f;
+      } else {
+        const float r = std::sqrt(d);
+        const float off = std::fabs(r - 0.875f);
+        const float tent = 8.0f * off;
+        h = 1.0f - tent;
+        if (bright) {
+          h = 2.0f * h;
+          if (h > 1.0f) {
+            base[0] = base[1] = base[2] = 255;
+            base[3] = 0;
+            h = 2.0f - h;
+          }
+        }
+      }
+      const float l = h * strength;
+      const float m = 1.0f - l;
+      for (int c = 0; c < 3; ++c) {
+        const float kept = m * static_cast<float>(base[c]);
+        const float added = l * ring[c];
+        const float sum = kept + added;
+        pixel[c] = static_cast<std::uint8_t>(std::lrint(sum) & 0xFF);  // halves to even
+      }
+      pixel[3] = base[3];
+    }
+  }
+}
+
+#undef TK_NO_FP_CONTRACT
+
+// ---------------------------------------------------------------------------------------
 
 TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
   FControlStyle.Include(csReplicatable);
@@ -24,7 +106,12 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
   SetHighlightType(htSettings);
 }
 
-TBoardHighlight::~TBoardHighlight() = default;
+// The looks go first; the popup goes with the owned components.
+TBoardHighlight::~TBoardHighlight() {
+  FNormalImage.reset();
+  FBrightImage.reset();
+  FHotImage.reset();
+}
 
 void TBoardHighlight::SetHighlightType(THighlightType value) {
   if (value == FHighlightType) return;
@@ -52,19 +139,194 @@ void TBoardHighlight::SetHighlightType(THighlightType value) {
   Invalidate();
 }
 
-void TBoardHighlight::SetRadioPanel(TRadioPanel* value) {
-  if (value == FRadioPanel) return;
-  FRadioPanel = value;
+// ---------------------------------------------------------------------------------------
+// Painting
+
+void TBoardHighlight::Paint() {
+  if (!FPrepared) {
+    Prepare();
+    FPrepared = true;
+  }
+  TBitmap* image = FLit && FActive ? FBrightImage.get() : (FLit || FActive ? FHotImage.get() : FNormalImage.get());
+  BitBlt(Canvas().Handle(), 0, 0, Width(), Height(), image->Canvas().Handle(), 0, 0, SRCCOPY);
 }
+
+void TBoardHighlight::Prepare() {
+  RenderImages();
+  if (TWinControl* board = BoardImageParent()) {
+    FMenu = static_cast<TBoardImage*>(board)->Menu();
+    BuildMenu();
+  } else {
+    FMenu = nullptr;
+  }
+}
+
+void TBoardHighlight::RenderImages() {
+  const int w = Width(), h = Height();
+  for (TBitmap* image : {FNormalImage.get(), FBrightImage.get(), FHotImage.get()}) {
+    image->SetWidth(w);
+    image->SetHeight(h);
+  }
+  const TRect area = Rect(0, 0, w, h);
+  struct TLook {
+    TBitmap* Image;
+    float Strength;
+    bool Bright;
+  };
+  for (const TLook& look : {TLook{FNormalImage.get(), FNormalAlpha, false}, TLook{FBrightImage.get(), FBrightAlpha, true},
+                            TLook{FHotImage.get(), FHotAlpha, false}}) {
+    look.Image->Canvas().CopyRect(area, Canvas(), area);
+    ShadeRing(*look.Image, w - 1, h - 1, look.Strength, FRingColor, look.Bright);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Linked highlights
+
+TWinControl* TBoardHighlight::BoardImageParent() const {
+  TWinControl* parent = Parent();
+  return parent && parent->ClassNameIs("TBoardImage") ? parent : nullptr;
+}
+
+TBoardHighlight* TBoardHighlight::AsLinked(TControl* control) const {
+  if (!control || !control->ClassNameIs("TBoardHighlight")) return nullptr;
+  auto* other = static_cast<TBoardHighlight*>(control);
+  return other->FTitle == FTitle && other->FHighlightType == FHighlightType ? other : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse, pinning, activation
+
+void TBoardHighlight::CMMouseEnter(TMessage& message) {
+  if (FLit) return;
+  FLit = true;
+  Invalidate();
+  if (FCreatePopup) ShowPopup();
+  if (message.WParam == 1) return;
+  ForEachLinked([](TBoardHighlight* linked) { linked->Perform(CM_MOUSEENTER, 1, 0); });
+}
+
+void TBoardHighlight::CMMouseLeave(TMessage& message) {
+  if (!FLit) return;
+  if (FPopup && !FPinned) {
+    TPoint cursor;
+    GetCursorPos(cursor);
+    const TPoint inPopup = Point(cursor.X - FPopup->Left(), cursor.Y - FPopup->Top());
+    if (PtInRect(Rect(0, 0, FPopup->Width(), FPopup->Height()), inPopup)) {
+      FPopup->FCloseOnLeave = true;
+      PinPopups();
+    } else {
+      FPopup->Close();
+    }
+  }
+  if (message.WParam == 1) return;
+  ForEachLinked([](TBoardHighlight* linked) { linked->Perform(CM_MOUSELEAVE, 1, 0); });
+}
+
+void TBoardHighlight::Click() {
+  TGraphicControl::Click();
+  PinPopups();
+}
+
+void TBoardHighlight::PinPopups() {
+  if (FPopup) {
+    FPinned = true;
+    CheckMenuItem(true);
+  }
+  ForEachLinked([](TBoardHighlight* linked) { linked->PinPopup(); });
+}
+
+void TBoardHighlight::PinPopup() {
+  if (!FPopup) return;
+  FPinned = true;
+  CheckMenuItem(true);
+  FPopup->SetFocus();
+}
+
+void TBoardHighlight::SetActive(bool value, bool propagate) {
+  FActive = value;
+  BringToFront();
+  Invalidate();
+  if (!propagate) return;
+  TWinControl* board = BoardImageParent();
+  if (!board) return;
+  // A linked highlight that is updated moves to the end of the list: the next unvisited
+  // control then stands at the same index, and one fewer is left to visit.
+  int n = board->ControlCount();
+  int i = 0;
+  while (i < n) {
+    TBoardHighlight* linked = AsLinked(board->Controls(i));
+    if (linked && linked != this) {
+      linked->SetActive(value, false);
+      --n;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void TBoardHighlight::Unlight() {
+  FLit = false;
+  Invalidate();
+}
+
+void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {
+  CheckMenuItem(false);
+  if (FPopup) FPopup->FCloseOnLeave = false;
+  Unlight();
+  ForEachLinked([](TBoardHighlight* linked) { linked->Unlight(); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Title and radio panel
 
 void TBoardHighlight::SetTitle(const String& value) {
   if (value == FTitle) return;
   FTitle = value;
+  FCaptionText = StripAccelerators(value);
+  FIdentText = MakeIdentifier(value);
 }
+
+void TBoardHighlight::SetRadioPanel(TRadioPanel* value) {
+  if (value == FRadioPanel) return;
+  if (value) {
+    // Whatever the parent's class: a panel is shared only with linked highlights.
+    if (TWinControl* parent = Parent())
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* control = parent->Controls(i);
+        if (control == this || !control->ClassNameIs("TBoardHighlight")) continue;
+        auto* other = static_cast<TBoardHighlight*>(control);
+        if (other->FRadioPanel != value) continue;
+        if (!AsLinked(other)) return;
+      }
+  }
+  FRadioPanel = value;
+}
+
+String TBoardHighlight::StripAccelerators(const String& text) {
+  String result = text;
+  result.erase(std::remove(result.begin(), result.end(), '&'), result.end());
+  return result;
+}
+
+String TBoardHighlight::MakeIdentifier(const String& text) {
+  if (text.empty() || IsValidIdent(text)) return text;
+  auto start = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  auto other = [&](unsigned char c) { return !start(c) && !(c >= '0' && c <= '9'); };
+  String result = text;
+  auto first = std::find_if(result.begin(), result.end(), [&](char c) { return start(static_cast<unsigned char>(c)); });
+  result.erase(result.begin(), first);
+  if (result.empty()) return result;
+  result.erase(std::remove_if(result.begin() + 1, result.end(), [&](char c) { return other(static_cast<unsigned char>(c)); }),
+               result.end());
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
 
 void TBoardHighlight::Register() {
   // Align, Anchors, Enabled, Constraints, ParentShowHint, ShowHint, Visible and the mouse
-  // events come from the toolkit's TControl table.
+  // events come from the toolkit's TControl table, with the same declared defaults.
   RegisterComponentClass<TBoardHighlight, TGraphicControl>({
       BoolProp("CreatePopup", &TBoardHighlight::SetCreatePopup, "True"),
       EnumProp<THighlightType>("HighlightType", &TBoardHighlight::SetHighlightType, "htSettings"),

@@ -454,12 +454,21 @@ void TApplication::HandleMouseTracking() {
     GetCursorPos(p);
     target = ControlAtScreen(Screen->FormAt(p), p, true);
   }
+  // Enter and leave come in pairs. While a control holds the capture no other control is
+  // entered; one the cursor rests on when the capture ends is entered then. A control that
+  // was entered is left as soon as the cursor is no longer over it.
+  if (FMouseControl != target) {
+    TControl* old = FMouseControl;
+    const bool oldEntered = FMouseEntered;
+    FMouseControl = target;
+    FMouseEntered = false;
+    if (old && oldEntered) old->Perform(CM_MOUSELEAVE, 0, 0);
+  }
   TControl* capture = FCaptureControl;
-  if (FMouseControl == target) return;
-  TControl* old = FMouseControl;
-  if ((old && !capture) || (capture && old == capture)) old->Perform(CM_MOUSELEAVE, 0, 0);
-  FMouseControl = target;
-  if ((target && !capture) || (capture && target == capture)) target->Perform(CM_MOUSEENTER, 0, 0);
+  if (FMouseControl && !FMouseEntered && (!capture || FMouseControl == capture)) {
+    FMouseEntered = true;
+    FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
+  }
 }
 
 // ---- windows, messages, timers ----------------------------------------------------------
@@ -651,7 +660,10 @@ void TApplication::SurfaceDestroyed(TWinControl* control) {
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
-  if (FMouseControl == control) FMouseControl = nullptr;
+  if (FMouseControl == control) {
+    FMouseControl = nullptr;
+    FMouseEntered = false;
+  }
   if (FCaptureControl == control) FCaptureControl = nullptr;
   if (Screen)
     for (TCustomForm* f : Screen->FForms)

@@ -272,6 +272,7 @@ class TApplication : public TComponent {
   std::vector<TWinControl*> FDirtySurfaces;
   TControl* FCaptureControl = nullptr;
   TControl* FMouseControl = nullptr;
+  bool FMouseEntered = false;  // FMouseControl has had its CM_MOUSEENTER and no leave since
   TCustomForm* FMouseForm = nullptr;
   bool FMouseOverProgram = false;
   unsigned FDoubleClickTime = 500;

@@ -1,7 +1,11 @@
 #include "GalleryForm.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "BoardHighlight.h"
+#include "BoardImage.h"
 #include "RadioPanel.h"
 #include "StdCtrls.h"
 #include "ThreeJumper.h"
@@ -29,7 +33,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SetCaption("Control gallery");
   SetPosition(poScreenCenter);
   SetClientWidth(760);
-  SetClientHeight(470);
+  SetClientHeight(490);
 
   // Two-pin jumpers: a row per orientation, open and closed, with and without outline.
   AddLabel(this, 12, 8, "Two-pin jumpers (click to toggle)", true);
@@ -98,6 +102,88 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   mode->SetBounds(555, 28, mode->Width(), mode->Height());
   mode->SetBevelOuter(bvLowered);
   mode->SetVisible(true);
+
+  AddLabel(this, 380, 236, "Board image with markers (hover to light)", true);
+  AddBoard(380, 254);
+  AddLabel(this, 380, 460, "Yellow: settings, blue: options, red: calibration.");
+  AddLabel(this, 380, 474, "Linked: the \"Jumper block\" pair. Not linked: \"Connector\".");
+}
+
+namespace {
+
+// A board-like picture: a green board with a soft gradient and grain, copper traces,
+// mounting holes, a connector, a jumper block and a few chips.
+std::unique_ptr<TBitmap> BoardPicture(int w, int h) {
+  auto bitmap = std::make_unique<TBitmap>(w, h);
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = bitmap->ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const int grain = ((x * 37 + y * 91) ^ (x * y)) % 13;
+      row[4 * x + 0] = static_cast<std::uint8_t>(40 + grain + y / 10);        // blue
+      row[4 * x + 1] = static_cast<std::uint8_t>(105 + grain + x / 12);       // green
+      row[4 * x + 2] = static_cast<std::uint8_t>(35 + grain / 2 + y / 20);    // red
+      row[4 * x + 3] = 0;
+    }
+  }
+  TCanvas& c = bitmap->Canvas();
+  c.Pen().SetColor(RGB(196, 150, 60));
+  for (int i = 0; i < 9; ++i) {
+    c.MoveTo(10, 100 + i * 9);
+    c.LineTo(140 + i * 6, 100 + i * 9);
+    c.LineTo(170 + i * 6, 70 + i * 2);
+    c.LineTo(w - 12, 70 + i * 2);
+  }
+  c.Pen().SetColor(clBlack);
+  c.Brush().SetColor(RGB(30, 30, 34));
+  c.Rectangle(150, 120, 210, 170);
+  c.Rectangle(230, 118, 290, 176);
+  c.Brush().SetColor(RGB(200, 200, 205));
+  c.Rectangle(30, 130, 110, 175);  // connector shell
+  c.Brush().SetColor(RGB(60, 60, 70));
+  c.Rectangle(38, 140, 102, 165);
+  c.Brush().SetColor(RGB(20, 20, 20));
+  for (int block : {0, 1})
+    for (int i = 0; i < 6; ++i) c.Rectangle(55 + block * 160 + i * 10, 45, 61 + block * 160 + i * 10, 63);
+  c.Brush().SetColor(RGB(230, 40, 30));
+  c.Ellipse(315, 150, 327, 162);  // an LED
+  c.Brush().SetColor(RGB(220, 220, 220));
+  for (TPoint p : {Point(8, 8), Point(w - 18, 8), Point(8, h - 18), Point(w - 18, h - 18)}) c.Ellipse(p.X, p.Y, p.X + 10, p.Y + 10);
+  return bitmap;
+}
+
+}  // namespace
+
+void TGalleryForm::AddBoard(int left, int top) {
+  Board = new TBoardImage(this);
+  Board->SetCenterOnForm(false);
+  Board->SetParent(this);
+  auto picture = BoardPicture(360, 200);
+  TPicture holder;
+  holder.SetGraphic(picture.get());
+  Board->SetPicture(&holder);  // AutoSize takes the picture's size
+  Board->SetLeft(left);
+  Board->SetTop(top);
+  struct TSpot {
+    int Left, Top, Width, Height;
+    THighlightType Type;
+    const char* Title;
+  };
+  const TSpot spots[] = {
+      {40, 30, 90, 48, htSettings, "Jumper block"},
+      {200, 30, 90, 48, htSettings, "Jumper block"},
+      {22, 120, 96, 64, htOptions, "Connector"},
+      {140, 110, 80, 72, htCalibration, "Connector"},
+      {300, 135, 42, 42, htCalibration, "Power LED"},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const TSpot& s = spots[i];
+    auto* marker = new TBoardHighlight(this);
+    marker->SetBounds(s.Left, s.Top, s.Width, s.Height);
+    marker->SetHighlightType(s.Type);
+    marker->SetTitle(s.Title);
+    marker->SetParent(Board);
+    Markers[i] = marker;
+  }
 }
 
 void TGalleryForm::RadioChanged(TObject* sender) {

@@ -420,9 +420,9 @@ TK_IMPLEMENT_CLASS(TNotingForm, TForm, {CM_MOUSEENTER, MessageHandler(&TNotingFo
 
 }  // namespace
 
-// The marker's own handling of the notifications comes with the highlight; until then its
-// default handling passes them on to the board image and so to the form, which shows the
-// order of the three steps and which marker took them.
+// The request lights the First marker (enter), clicks it and hands it the leave; the
+// markers take the notifications themselves, so nothing reaches the form, and markers of
+// other titles stay dark.
 TEST(BoardImageActivateFirst, EntersClicksAndLeavesTheFirstMarkerOnly) {
   for (bool withFirst : {false, true}) {
     SCOPED_TRACE(withFirst ? "with First" : "without First");
@@ -430,18 +430,24 @@ TEST(BoardImageActivateFirst, EntersClicksAndLeavesTheFirstMarkerOnly) {
     TNotingForm form(nullptr);
     auto* image = new TBoardImage(&form);
     image->SetParent(&form);
+    std::vector<TBoardHighlight*> markers;
     for (const char* name : {"ledHLT", "ModeHLT", "usbHLT"}) {
       auto* highlight = new TBoardHighlight(&form);
       highlight->SetName(name);
+      highlight->SetTitle(name);
+      highlight->SetCreatePopup(false);
       highlight->SetParent(image);
       highlight->OnClick = MakeEvent<&TNotingForm::HighlightClick>(&form);
+      markers.push_back(highlight);
     }
-    if (withFirst) image->SetFirst(static_cast<TBoardHighlight*>(form.FindComponent("ModeHLT")));
+    if (withFirst) image->SetFirst(markers[1]);
     EXPECT_EQ(image->Perform(CM_ACTIVATEFIRST, 0, 0), 0);
     const std::vector<std::string> expected =
-        withFirst ? std::vector<std::string>{"enter ModeHLT", "click ModeHLT", "leave ModeHLT"}
-                  : std::vector<std::string>{};
+        withFirst ? std::vector<std::string>{"click ModeHLT"} : std::vector<std::string>{};
     EXPECT_EQ(form.Log, expected);
+    EXPECT_FALSE(markers[0]->Lit());
+    EXPECT_EQ(markers[1]->Lit(), withFirst);
+    EXPECT_FALSE(markers[2]->Lit());
   }
 }
 

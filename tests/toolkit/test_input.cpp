@@ -2,6 +2,7 @@
 // clicks, as the core decides them for every backend.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,49 @@ TEST_F(InputFixture, WhileAControlHoldsTheCaptureOnlyItGetsEnterAndLeave) {
   Forget();
   ui.MouseUp(overA);
   EXPECT_EQ(log, (TLog{"a.click"}));
+}
+
+// Enter and leave come in pairs: a control passed over while another holds the capture is
+// entered once the capture ends with the cursor still over it, and the control entered
+// before a press elsewhere (a move and a press reported before the next idle moment) is
+// left. Each case starts with the cursor over a, entered.
+TEST_F(InputFixture, EnterAndLeaveComeInPairsAroundTheCapture) {
+  const TPoint overA = THeadlessPlatform::ScreenPoint(form, 15, 15);
+  const TPoint overB = THeadlessPlatform::ScreenPoint(form, 80, 80);
+  const TPoint bare = THeadlessPlatform::ScreenPoint(form, 300, 200);
+  struct Case {
+    const char* Name;
+    std::function<void()> Steps;
+    TLog Expected;
+  };
+  const Case cases[] = {
+      {"pressed on a, released over b",
+       [&] {
+         ui.MouseDown(overA);
+         ui.MouseMove(overB);
+         ui.MouseUp(overB);
+         ui.MouseMove(bare);
+       },
+       {"a.leave w0 l0", "b.enter w0 l0", "b.leave w0 l0"}},
+      {"pressed on a, dragged over b, released on the bare form",
+       [&] {
+         ui.MouseDown(overA);
+         ui.MouseMove(overB);
+         ui.MouseMove(bare);
+         ui.MouseUp(bare);
+       },
+       {"a.leave w0 l0"}},
+      {"clicked on b straight from a", [&] { ui.Click(overB); }, {"a.leave w0 l0", "b.enter w0 l0", "b.click"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ui.AdvanceTime(1000);
+    ui.MouseMove(bare);
+    ui.MouseMove(overA);
+    Forget();
+    c.Steps();
+    EXPECT_EQ(log, c.Expected);
+  }
 }
 
 TEST_F(InputFixture, ClickNeedsPressAndReleaseInsideTheSameControl) {

@@ -1,0 +1,35 @@
+// TPopupForm: the small tool window a highlight opens over the board view, with the
+// highlight's radio panel, its description and the Previous, Next and Done buttons. Made
+// in code (no stored description) by TBoardHighlight::ShowPopup and owned by the highlight
+// that made it; hidden, never freed, when it closes.
+#pragma once
+
+#include "Forms.h"
+
+class TBoardHighlight;
+class TStatusBar;
+
+class TPopupForm : public TForm {
+  TK_CLASS(TPopupForm, TForm)
+ public:
+  // A new window without a stored description; ShowPopup gives it its controls.
+  explicit TPopupForm(TComponent* owner);
+  ~TPopupForm() override;
+
+  // The status bar at the bottom of the window.
+  TStatusBar* PopupStatus = nullptr;
+  // The highlight that made the popup.
+  TBoardHighlight* FHighlight = nullptr;
+  // Set when the cursor went from the marker into the popup: the popup then closes as soon
+  // as the cursor leaves its window.
+  bool FCloseOnLeave = false;
+
+ protected:
+  // The highlight and its linked highlights are active while the window is (Active 1 or
+  // 2), inactive otherwise. Result 0; the form's own handling does not run.
+  void WMActivate(TMessage& message);
+  // Also reached when the cursor leaves any control inside the popup (a child passes the
+  // notification on). With the cursor outside the outer window rectangle and
+  // FCloseOnLeave set the popup closes; otherwise the inherited handling runs.
+  void CMMouseLeave(TMessage& message);
+};

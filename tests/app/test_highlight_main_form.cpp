@@ -1,0 +1,120 @@
+// The seven highlight markers of the main form: their rings painted over the board
+// picture, their captions and identifiers, and the linked pairs under the headless mouse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BoardHighlight.h"
+#include "BoardImage.h"
+#include "HeadlessPlatform.h"
+#include "template.h"
+
+namespace {
+
+class MainFormHighlights : public ::testing::Test {
+ protected:
+  MainFormHighlights() {
+    RegisterProgramClasses();
+    Application->CreateForm(MainForm);
+    Form = MainForm;
+    Application->OnIdle = TIdleEvent();  // the supporter's windows play no part here
+    Form->Show();
+    Ui.ProcessMessages();
+  }
+
+  std::vector<TBoardHighlight*> Highlights() const {
+    return {Form->ModeHLT,          Form->ledHLT,           Form->usbHLT,
+            Form->ModeHLT2,         Form->commLedHighlight, Form->connecterHighlight1,
+            Form->connectorHighlight2};
+  }
+  std::string LitNames() const {
+    std::string s;
+    for (TBoardHighlight* h : Highlights())
+      if (h->Lit()) s += (s.empty() ? "" : " ") + h->Name();
+    return s;
+  }
+  // How many pixels of the marker's rectangle on the board image's surface differ from
+  // the given look (the parts beyond the board image are not compared).
+  int DiffersFrom(TBoardHighlight* h, const TBitmap& look) const {
+    TBitmap* surface = Form->BoardImage1->Surface();
+    int wrong = 0;
+    for (int y = 0; y < h->Height(); ++y)
+      for (int x = 0; x < h->Width(); ++x) {
+        const int sx = h->Left() + x, sy = h->Top() + y;
+        if (sx >= surface->Width() || sy >= surface->Height()) continue;
+        wrong += surface->Bits()[sy * surface->Width() + sx] != look.Bits()[y * look.Width() + x];
+      }
+    return wrong;
+  }
+
+  THeadlessSession Session;
+  THeadlessPlatform& Ui = Session.Platform();
+  TMainForm* Form = nullptr;
+};
+
+}  // namespace
+
+// The board image shows the photograph with a ring at each of the seven spots: each
+// marker's part of the surface is the photograph beneath it shaded with its type's colour
+// and normal strength.
+TEST_F(MainFormHighlights, TheFirstPaintShowsARingAtEverySpot) {
+  EXPECT_TRUE(Ui.Errors().empty());
+  auto* jpeg = dynamic_cast<TJPEGImage*>(Form->BoardImage1->Picture()->Graphic());
+  ASSERT_NE(jpeg, nullptr);
+  const TBitmap& photo = jpeg->Bitmap();
+  for (TBoardHighlight* h : Highlights()) {
+    SCOPED_TRACE(h->Name());
+    ASSERT_TRUE(h->Prepared());
+    TBitmap expected(h->Width(), h->Height());
+    expected.Canvas().CopyRect(Rect(0, 0, h->Width(), h->Height()), const_cast<TBitmap&>(photo).Canvas(),
+                               Bounds(h->Left(), h->Top(), h->Width(), h->Height()));
+    int changed = 0;
+    for (int i = 0; i < h->Width() * h->Height(); ++i) changed += expected.Bits()[i] != h->NormalImage().Bits()[i];
+    ShadeRing(expected, h->Width() - 1, h->Height() - 1, h->NormalAlpha(), h->RingColor(), false);
+    EXPECT_EQ(DiffersFrom(h, expected), 0);
+    EXPECT_GT(changed, h->Width() * h->Height() / 2);  // a ring, not the bare photograph
+  }
+}
+
+TEST_F(MainFormHighlights, TitlesGivePopupCaptionsAndMenuIdentifiers) {
+  struct Case {
+    TBoardHighlight* TMainForm::*Field;
+    const char* Caption;
+    const char* Ident;
+  };
+  const Case cases[] = {
+      {&TMainForm::ModeHLT, "Mode Settings", "ModeSettings"},
+      {&TMainForm::ledHLT, "LED info", "LEDinfo"},
+      {&TMainForm::usbHLT, "USB Connector", "USBConnector"},
+      {&TMainForm::ModeHLT2, "Mode Settings", "ModeSettings"},
+      {&TMainForm::commLedHighlight, "Comm LEDs", "CommLEDs"},
+      {&TMainForm::connecterHighlight1, "Serial Connector", "SerialConnector"},
+      {&TMainForm::connectorHighlight2, "Serial Connector", "SerialConnector"},
+  };
+  for (const Case& c : cases) {
+    TBoardHighlight* h = Form->*c.Field;
+    EXPECT_EQ(h->CaptionText(), c.Caption) << h->Name();
+    EXPECT_EQ(h->IdentText(), c.Ident) << h->Name();
+  }
+}
+
+// Hovering one "Serial Connector" marker lights both; every marker shows the look its
+// state chooses (lit or active: hot, both: bright), and nothing is left to paint.
+TEST_F(MainFormHighlights, HoveringOneSerialConnectorLightsBothAndPaintsTheirLook) {
+  Ui.MoveToCentre(Form->connecterHighlight1);
+  EXPECT_EQ(LitNames(), "connecterHighlight1 connectorHighlight2");
+  EXPECT_FALSE(Form->BoardImage1->SurfaceDirty());
+  for (TBoardHighlight* h : Highlights()) {
+    const TBitmap& look = h->Lit() && h->Active()   ? h->BrightImage()
+                          : h->Lit() || h->Active() ? h->HotImage()
+                                                    : h->NormalImage();
+    EXPECT_EQ(DiffersFrom(h, look), 0) << h->Name();
+  }
+}
+
+TEST_F(MainFormHighlights, TheStartRequestLightsBothModeSettingsMarkers) {
+  Form->BoardImage1->Perform(CM_ACTIVATEFIRST, 0, 0);
+  EXPECT_EQ(LitNames(), "ModeHLT ModeHLT2");
+}

@@ -1,0 +1,365 @@
+// The highlight's popup window on the headless platform: its layout with and without a
+// radio panel, its place (the panel's place shifted with the board image, kept on the
+// screen), the guard that gives a popup group one window, the window coming back where
+// and as large as the user left it, its layout when enlarged, activation and its own
+// leave rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BoardHighlight.h"
+#include "BoardImage.h"
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "HeadlessPlatform.h"
+#include "PopupForm.h"
+#include "RadioPanel.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// A shown form at the screen's corner with a board image at (100, 60), 400 x 300, that
+// keeps its place (no centring), and markers on it. Panels sit on the form, hidden, as a
+// stored form keeps them. The headless frame of a tool window is 4 pixels at the sides
+// and the bottom and 20 at the top.
+struct Scene {
+  THeadlessSession Session;
+  THeadlessPlatform& Ui = Session.Platform();
+  TForm* Form = new TForm(Application);
+  TBoardImage* Board = new TBoardImage(Form);
+
+  explicit Scene(int screenWidth = 1280, int screenHeight = 1024) : Session(screenWidth, screenHeight) {
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(0, 0, 1000, 800);
+    Board->SetCenterOnForm(false);
+    Board->SetAutoSize(false);
+    Board->SetBounds(100, 60, 400, 300);
+    Board->SetParent(Form);
+  }
+
+  TRadioPanel* AddPanel(const char* name, int left, int top, int width, int height, int memoHeight = 58) {
+    auto* panel = new TRadioPanel(Form);
+    panel->SetName(name);
+    panel->SetBounds(left, top, width, height);
+    panel->SetMemoHeight(memoHeight);
+    panel->Lines().Add(String("About ") + name);
+    panel->SetParent(Form);
+    return panel;
+  }
+  // Markers 40 x 40 in a row along the top of the board image.
+  TBoardHighlight* AddMarker(const char* name, const String& title, THighlightType kind, TRadioPanel* panel) {
+    auto* h = new TBoardHighlight(Form);
+    h->SetName(name);
+    h->SetTitle(title);
+    h->SetHighlightType(kind);
+    h->SetBounds(10 + 50 * Board->ControlCount(), 10, 40, 40);
+    h->SetParent(Board);
+    h->SetRadioPanel(panel);
+    return h;
+  }
+  void ShowAndPaint() {
+    Form->Show();
+    Ui.ProcessMessages();
+  }
+  // An empty spot of the form, away from the markers and every popup of these tests.
+  void MoveAway() { Ui.MoveTo(Form, 20, 700); }
+
+  // "client W x H" and each control of the popup by name in creation order, "name L,T WxH".
+  static std::string Layout(TPopupForm* popup) {
+    std::string s = "client " + std::to_string(popup->ClientWidth()) + "x" + std::to_string(popup->ClientHeight());
+    for (int i = 0; i < popup->ControlCount(); ++i) {
+      TControl* c = popup->Controls(i);
+      if (c->ClassNameIs("TRadioPanel")) continue;
+      s += "; " + c->Name() + " " + std::to_string(c->Left()) + "," + std::to_string(c->Top()) + " " +
+           std::to_string(c->Width()) + "x" + std::to_string(c->Height());
+    }
+    return s;
+  }
+  template <typename T>
+  static T* Child(TPopupForm* popup, const char* name) {
+    return dynamic_cast<T*>(popup->FindComponent(name));
+  }
+};
+
+struct PopupScene : ::testing::Test, Scene {};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+TEST(PopupLayout, WithAndWithoutAPanel) {
+  struct Case {
+    const char* Name;
+    int PanelWidth, PanelHeight;  // 0: no panel
+    const char* Layout;
+    const char* Focus;
+  };
+  const Case cases[] = {
+      {"mode panel 201 x 200", 201, 200,
+       "client 201x309; PopupStatus 0,290 201x19; PreviousButton 6,265 58x25; NextButton 71,265 58x25; "
+       "DoneButton 137,265 58x25; StatusMemo 6,201 189x58",
+       "P"},
+      {"panel 194 x 9", 194, 9,
+       "client 194x118; PopupStatus 0,99 194x19; PreviousButton 6,74 58x25; NextButton 68,74 58x25; "
+       "DoneButton 130,74 58x25; StatusMemo 6,10 182x58",
+       "P"},
+      // Outer 194 x 141 less the tool window's frame.
+      {"no panel", 0, 0,
+       "client 186x117; PopupStatus 0,98 186x19; PreviousButton 6,73 58x25; NextButton 64,73 58x25; "
+       "DoneButton 122,73 58x25; StatusMemo 6,9 174x58",
+       "DoneButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene;
+    TRadioPanel* panel = c.PanelWidth ? scene.AddPanel("P", 600, 100, c.PanelWidth, c.PanelHeight) : nullptr;
+    TBoardHighlight* h = scene.AddMarker("H", "&Jumper block", htCalibration, panel);
+    scene.ShowAndPaint();
+    scene.Ui.MoveToCentre(h);
+    TPopupForm* popup = h->Popup();
+    ASSERT_NE(popup, nullptr);
+
+    EXPECT_EQ(Scene::Layout(popup), c.Layout);
+    EXPECT_TRUE(popup->Visible());
+    EXPECT_TRUE(popup->Active());
+    ASSERT_NE(popup->ActiveControl(), nullptr);
+    EXPECT_EQ(popup->ActiveControl()->Name(), c.Focus);
+    EXPECT_EQ(popup->Caption(), "Jumper block");
+    EXPECT_EQ(popup->Tag(), 2);
+    EXPECT_EQ(popup->BorderStyle(), bsSizeToolWin);
+    EXPECT_EQ(popup->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(popup->Owner(), h);
+    EXPECT_EQ(popup->PopupStatus, Scene::Child<TStatusBar>(popup, "PopupStatus"));
+    ASSERT_EQ(popup->PopupStatus->Panels().Count(), 1);
+    EXPECT_EQ(popup->PopupStatus->Panels().Items(0)->Bevel(), pbNone);
+    EXPECT_EQ(popup->Constraints().MinWidth(), popup->Width());
+    EXPECT_EQ(popup->Constraints().MinHeight(), popup->Height());
+
+    const char* captions[][2] = {{"PreviousButton", "Previous"}, {"NextButton", "Next"}, {"DoneButton", "Done"}};
+    for (auto& [name, caption] : captions) EXPECT_EQ(Scene::Child<TButton>(popup, name)->Caption(), caption);
+    auto* memo = Scene::Child<TMemo>(popup, "StatusMemo");
+    EXPECT_TRUE(memo->ReadOnly());
+    EXPECT_EQ(memo->ScrollBars(), ssVertical);
+    EXPECT_EQ(memo->AllText(), panel ? "About P\r\n" : "");
+
+    if (panel) {
+      EXPECT_EQ(panel->Parent(), popup);
+      EXPECT_EQ(panel->Owner(), scene.Form);
+      EXPECT_EQ(panel->BoundsRect(), Bounds(0, 0, c.PanelWidth, c.PanelHeight));
+      EXPECT_TRUE(panel->Visible());
+      EXPECT_TRUE(panel->InPopup());
+      EXPECT_EQ(popup->Left(), 600);  // the board image has not moved since its first paint
+      EXPECT_EQ(popup->Top(), 100);
+    } else {
+      // At the board image's left edge, 38 pixels below its bottom edge.
+      EXPECT_EQ(popup->BoundsRect(), Bounds(100, 60 + 300 + 38, 194, 141));
+    }
+  }
+}
+
+TEST_F(PopupScene, ThePanelBringsItsActivationHandlersAndFinalAnchors) {
+  struct TNoted {
+    std::string Log;
+    void Activated(TObject*) { Log += "activate "; }
+    void Deactivated(TObject*) { Log += "deactivate "; }
+  } noted;
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  panel->OnActivate = MakeEvent<&TNoted::Activated>(&noted);
+  panel->OnDeactivate = MakeEvent<&TNoted::Deactivated>(&noted);
+  panel->SetFinalAnchors(TAnchors{akLeft, akTop, akRight});
+  TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+  ShowAndPaint();
+  Ui.MoveToCentre(h);
+  EXPECT_EQ(panel->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+  EXPECT_EQ(noted.Log, "activate ");
+  Ui.Activate(Form, true);
+  EXPECT_EQ(noted.Log, "activate deactivate ");
+}
+
+// ---------------------------------------------------------------------------------------
+// Placement
+
+// The popup opens at the panel's stored place shifted by as far as the board image moved
+// after its first paint; then each axis is kept on the screen once.
+TEST(PopupPlacement, FollowsTheBoardImageAndStaysOnTheScreen) {
+  struct Case {
+    const char* Name;
+    int ScreenWidth, ScreenHeight;
+    int PanelLeft, PanelTop;
+    int MoveX, MoveY;  // the board image's move after its first paint
+    int Left, Top;     // the popup's corner
+  };
+  // The popup is 201 + 8 wide and 309 + 24 high.
+  const Case cases[] = {
+      {"stored place", 1280, 1024, 624, 193, 0, 0, 624, 193},
+      {"board image moved", 1280, 1024, 624, 193, 206, 191, 830, 384},
+      {"left of the screen", 1280, 1024, -20, 193, 0, 0, 0, 193},
+      {"above the screen", 1280, 1024, 624, -5, 0, 0, 624, 0},
+      {"beyond the right edge", 1280, 1024, 1200, 193, 0, 0, 1280 - 209, 193},
+      {"beyond the bottom edge", 1280, 1024, 624, 800, 0, 0, 624, 1024 - 333},
+      {"larger than the screen", 150, 200, 10, 10, 0, 0, 150 - 209, 200 - 333},
+      {"larger than the screen, starting before it", 150, 200, -20, -20, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene(c.ScreenWidth, c.ScreenHeight);
+    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
+    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
+    scene.ShowAndPaint();
+    scene.Board->SetBounds(100 + c.MoveX, 60 + c.MoveY, 400, 300);
+    // The marker is entered directly: on a small screen the cursor cannot reach it.
+    h->Perform(CM_MOUSEENTER, 0, 0);
+    ASSERT_NE(h->Popup(), nullptr);
+    EXPECT_EQ(h->Popup()->Left(), c.Left);
+    EXPECT_EQ(h->Popup()->Top(), c.Top);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// One popup per group
+
+TEST_F(PopupScene, TheGuardGivesAGroupOneWindowFoundByCaptionAndKind) {
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  TBoardHighlight* a = AddMarker("A", "Port", htOptions, panel);
+  TBoardHighlight* b = AddMarker("B", "Port", htOptions, panel);
+  TBoardHighlight* other = AddMarker("C", "Port", htSettings, nullptr);  // same title, other kind
+  ShowAndPaint();
+
+  Ui.MoveToCentre(a);
+  MoveAway();
+  ASSERT_NE(a->Popup(), nullptr);
+  EXPECT_FALSE(a->Popup()->Visible());
+
+  // B finds A's hidden popup and makes none; the forwarded enter shows A's.
+  const int forms = Screen->FormCount();
+  Ui.MoveToCentre(b);
+  EXPECT_EQ(b->Popup(), nullptr);
+  EXPECT_TRUE(a->Popup()->Visible());
+  EXPECT_EQ(Screen->FormCount(), forms);
+
+  Ui.MoveToCentre(other);
+  ASSERT_NE(other->Popup(), nullptr);
+  EXPECT_NE(other->Popup(), a->Popup());
+  EXPECT_EQ(other->Popup()->Caption(), a->Popup()->Caption());
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+
+  // Any window of the program with that caption and kind counts.
+  auto* stranger = new TForm(Application);
+  stranger->SetCaption("Alone");
+  stranger->SetTag(0);
+  TBoardHighlight* alone = AddMarker("D", "Alone", htOptions, nullptr);
+  Ui.ProcessMessages();
+  Ui.MoveToCentre(alone);
+  EXPECT_EQ(alone->Popup(), nullptr);
+  EXPECT_TRUE(alone->Lit());
+}
+
+// ---------------------------------------------------------------------------------------
+// The user's place and size
+
+TEST_F(PopupScene, ComesBackWhereAndAsLargeAsTheUserLeftIt) {
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  panel->Lines().Add("second line");
+  TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+  ShowAndPaint();
+  Ui.ClickControl(h);  // pinned: it stays open while the user moves it
+  TPopupForm* popup = h->Popup();
+  ASSERT_NE(popup, nullptr);
+  const TRect opening = popup->BoundsRect();
+  auto* memo = Child<TMemo>(popup, "StatusMemo");
+  memo->Lines().Add("the user's note");
+
+  Ui.MoveWindow(popup, Bounds(650, 150, 309, 433));  // 100 wider and higher
+  Ui.CloseBox(popup);
+  EXPECT_FALSE(popup->Visible());
+  MoveAway();
+  Ui.MoveToCentre(h);
+  EXPECT_TRUE(popup->Visible());
+  EXPECT_FALSE(h->Pinned());
+  EXPECT_EQ(popup->BoundsRect(), Bounds(650, 150, 309, 433));
+  EXPECT_EQ(memo->Lines().Count(), 3);  // content as it was, nothing rebuilt
+
+  // Smaller than its first size it cannot become.
+  Ui.MoveWindow(popup, Bounds(700, 200, 100, 80));
+  EXPECT_EQ(popup->BoundsRect(), Bounds(700, 200, opening.Width(), opening.Height()));
+}
+
+TEST_F(PopupScene, EnlargingGrowsTheMemoAndKeepsButtonsAndStatusBarAtTheBottom) {
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+  ShowAndPaint();
+  Ui.ClickControl(h);
+  TPopupForm* popup = h->Popup();
+  ASSERT_NE(popup, nullptr);
+  for (int grow : {100, 37, 0, 250}) {
+    SCOPED_TRACE(grow);
+    Ui.MoveWindow(popup, Bounds(popup->Left(), popup->Top(), 209 + grow, 333 + grow));
+    const int cw = 201 + grow, ch = 309 + grow;
+    ASSERT_EQ(popup->ClientWidth(), cw);
+    ASSERT_EQ(popup->ClientHeight(), ch);
+    EXPECT_EQ(panel->BoundsRect(), Bounds(0, 0, 201, 200));  // FinalAnchors: left and top
+    EXPECT_EQ(Child<TMemo>(popup, "StatusMemo")->BoundsRect(), Bounds(6, 201, cw - 12, 58 + grow));
+    EXPECT_EQ(popup->PopupStatus->BoundsRect(), Bounds(0, ch - 19, cw, 19));
+    EXPECT_EQ(Child<TButton>(popup, "PreviousButton")->BoundsRect(), Bounds(6, ch - 44, 58, 25));
+    EXPECT_EQ(Child<TButton>(popup, "DoneButton")->BoundsRect(), Bounds(cw - 64, ch - 44, 58, 25));
+    TButton* next = Child<TButton>(popup, "NextButton");
+    EXPECT_EQ(next->Top(), ch - 44);
+    EXPECT_EQ(next->Width(), 58);
+    // Anchored to the bottom only: its centre keeps its share of the width (100 of 201),
+    // which keeps it in the middle.
+    EXPECT_NEAR(next->Left() + 29, 100.0 * cw / 201, 1.0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Activation and the popup's own leave rule
+
+TEST_F(PopupScene, ActivationMarksTheWholeGroupActive) {
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  TBoardHighlight* a = AddMarker("A", "Port", htOptions, panel);
+  TBoardHighlight* other = AddMarker("O", "Elsewhere", htOptions, nullptr);
+  TBoardHighlight* b = AddMarker("B", "Port", htOptions, panel);
+  ShowAndPaint();
+  Ui.ClickControl(b);
+  TPopupForm* popup = b->Popup();
+  ASSERT_NE(popup, nullptr);
+  struct Step {
+    const char* Name;
+    TCustomForm* Activated;
+    bool ByClick;
+    bool Active;
+  };
+  const Step steps[] = {{"main form", Form, true, false}, {"popup by click", popup, true, true},
+                        {"main form again", Form, false, false}, {"popup", popup, false, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    Ui.Activate(s.Activated, s.ByClick);
+    EXPECT_EQ(a->Active(), s.Active);
+    EXPECT_EQ(b->Active(), s.Active);
+    EXPECT_FALSE(other->Active());
+  }
+}
+
+TEST_F(PopupScene, TheCursorLeavingAControlInsideThePopupKeepsItOpen) {
+  TRadioPanel* panel = AddPanel("P", 600, 100, 201, 200);
+  TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+  ShowAndPaint();
+  for (bool closeOnLeave : {false, true}) {
+    SCOPED_TRACE(closeOnLeave);
+    Ui.MoveToCentre(h);
+    TPopupForm* popup = h->Popup();
+    ASSERT_NE(popup, nullptr);
+    Ui.MoveToCentre(Child<TMemo>(popup, "StatusMemo"));  // from the marker into the popup: held
+    ASSERT_TRUE(popup->FCloseOnLeave);
+    popup->FCloseOnLeave = closeOnLeave;
+    Ui.MoveToCentre(Child<TButton>(popup, "DoneButton"));
+    Ui.MouseMove(Point(popup->Left() + 2, popup->Top() + 2));  // the popup's caption
+    EXPECT_TRUE(popup->Visible());
+    MoveAway();
+    EXPECT_EQ(popup->Visible(), !closeOnLeave);
+    if (popup->Visible()) Ui.PressButton(Child<TButton>(popup, "DoneButton"));
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_FALSE(h->Lit());
+  }
+}
