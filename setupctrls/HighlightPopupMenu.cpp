@@ -65,20 +65,20 @@ int KeptOnScreen(int start, int size, int screenSize) {
 // The popup window
 
 void TBoardHighlight::ShowPopup() {
-  // 1. Shown again as the user left it; a hidden one comes back unpinned.
+  // Made already: shown again as the user left it; a hidden one comes back unpinned.
   if (FPopup) {
     if (!FPopup->Visible()) FPinned = false;
     FPopup->Show();
     return;
   }
-  // 2. A linked highlight (or any window with this caption and kind) has the popup already.
+  // A linked highlight (or any window of the program with this caption and kind, hidden
+  // or not) has the group's popup already.
   const LPARAM kindTag = static_cast<LPARAM>(FHighlightType);
   for (int i = 0; i < Screen->FormCount(); ++i) {
     TCustomForm* form = Screen->Forms(i);
     if (form->Caption() == FCaptionText && form->Tag() == kindTag) return;
   }
 
-  // 3. Create.
   auto* popup = new TPopupForm(this);
   FPopup = popup;
   popup->FHighlight = this;
@@ -87,7 +87,7 @@ void TBoardHighlight::ShowPopup() {
   popup->SetFormStyle(fsStayOnTop);
   FPinned = false;
 
-  // 4. The panel moves in at the top; its place on the main form places the popup.
+  // The panel moves in at the top; its place on the main form places the popup.
   TRadioPanel* panel = FRadioPanel;
   int memoHeight = 58, panelLeft = 0, panelTop = 0;
   if (panel) {
@@ -109,7 +109,8 @@ void TBoardHighlight::ShowPopup() {
     popup->SetHeight(141);
   }
 
-  // 5, 6. Caption, the smallest size (the opening size), kind, placement rule.
+  // The caption without accelerators; at least 194 x 122, and never smaller than it
+  // opens; the kind in Tag, which the guard above looks for.
   popup->SetCaption(FCaptionText);
   popup->SetWidth(std::max(194, popup->Width()));
   popup->SetHeight(std::max(122, popup->Height()));
@@ -118,8 +119,9 @@ void TBoardHighlight::ShowPopup() {
   popup->SetTag(kindTag);
   popup->SetPosition(poDesigned);
 
-  // 7. Place: the panel's stored place, shifted as far as the board image has moved since
-  // its first paint; without a panel, below the board image.
+  // Placed at the panel's stored place, shifted as far as the board image has moved since
+  // its first paint; without a panel, below the board image. These are coordinates in the
+  // main form's client area, taken as screen coordinates as they are.
   TWinControl* parent = Parent();
   int dx = 0, dy = 0;
   if (TWinControl* board = BoardImageParent()) {
@@ -133,12 +135,11 @@ void TBoardHighlight::ShowPopup() {
   popup->SetLeft((parent ? parent->Left() : 0) - dx);
   popup->SetTop((parent ? parent->Top() : 0) - dy);
 
-  // 8.
   popup->OnClose = MakeEvent<&TBoardHighlight::PopupClose>(this);
 
   const int cw = popup->ClientWidth(), ch = popup->ClientHeight();
 
-  // 9. Status bar along the bottom.
+  // Status bar along the bottom.
   auto* status = new TStatusBar(popup);
   popup->PopupStatus = status;
   status->SetName("PopupStatus");
@@ -148,7 +149,7 @@ void TBoardHighlight::ShowPopup() {
   status->SetAnchors(TAnchors{akLeft, akRight, akBottom});
   status->Panels().Add()->SetBevel(pbNone);
 
-  // 10. Previous at the left, Next centred, Done at the right, just above the status bar.
+  // Previous at the left, Next centred, Done at the right, just above the status bar.
   auto addButton = [&](const char* caption, const char* name, TNotifyEvent click, int left, TAnchors anchors) {
     auto* button = new TButton(popup);
     button->SetCaption(caption);
@@ -164,7 +165,7 @@ void TBoardHighlight::ShowPopup() {
   TButton* done = addButton("Done", "DoneButton", MakeEvent<&TBoardHighlight::DoneClick>(this), cw - 64,
                             TAnchors{akRight, akBottom});
 
-  // 11. The description between the panel and the buttons.
+  // The description between the panel and the buttons.
   auto* memo = new TMemo(popup);
   memo->SetName("StatusMemo");
   memo->SetBounds(6, done->Top() - 6 - memoHeight, cw - 12, memoHeight);
@@ -175,11 +176,10 @@ void TBoardHighlight::ShowPopup() {
   memo->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   if (panel) memo->Lines().Assign(&panel->Lines());
 
-  // 12. On the screen, each axis once.
+  // On the screen, each axis once.
   popup->SetLeft(KeptOnScreen(popup->Left(), popup->Width(), Screen->Width()));
   popup->SetTop(KeptOnScreen(popup->Top(), popup->Height(), Screen->Height()));
 
-  // 13.
   popup->Show();
   if (panel)
     popup->FocusControl(panel);

@@ -202,6 +202,8 @@ void TQtFormHandle::SyncFromWindow() {
   TFrameMetrics metrics;
   QRect outer;
   if (!MeasureFrame(metrics, outer)) return;
+  const bool guessed = !FFrameKnown;
+  const TFrameMetrics guess = CurrentMetrics();
   const bool changed = !FFrameKnown || !(metrics == FMetrics);
   FFrameKnown = true;
   FMetrics = metrics;
@@ -210,9 +212,23 @@ void TQtFormHandle::SyncFromWindow() {
     bare.Top -= MenuHeight();
     FPlatform.FrameLearned(FForm->BorderStyle() == bsToolWindow || FForm->BorderStyle() == bsSizeToolWin, bare);
   }
+  // Size limits given while the frame was a guess were reckoned with the guess (a popup's
+  // smallest size is its opening size): they move with the outer size, so the client area
+  // keeps the limits it was given.
+  const int dw = guessed && !FWindow->isMaximized() ? metrics.Left + metrics.Right - guess.Left - guess.Right : 0;
+  const int dh = guessed && !FWindow->isMaximized() ? metrics.Top + metrics.Bottom - guess.Top - guess.Bottom : 0;
   const TRect bounds = FromQRect(outer);
   FReporting = true;
   FPlatform.Guard([&] {
+    if (dw != 0 || dh != 0) {
+      TSizeConstraints& c = FForm->Constraints();
+      auto shifted = [](int limit, int by) { return limit > 0 ? std::max(1, limit + by) : 0; };
+      c.SetMinWidth(shifted(c.MinWidth(), dw));
+      c.SetMaxWidth(shifted(c.MaxWidth(), dw));
+      c.SetMinHeight(shifted(c.MinHeight(), dh));
+      c.SetMaxHeight(shifted(c.MaxHeight(), dh));
+    }
+    if (alive.expired()) return;
     if (!(bounds == FForm->BoundsRect())) Application->WindowMovedByUser(FForm, bounds);
     if (changed && !alive.expired()) FForm->FrameChanged();
   });
@@ -276,6 +292,13 @@ void TQtFormHandle::VisibleChanged() {
   }
   PushGeometry();
   LayoutChildren();
+  // The time of the first show counts before the window is shown: showing sends the
+  // window's Show event at once, and an unframed window must not pass for one without a
+  // window manager then.
+  if (!FShownOnce) {
+    FShownOnce = true;
+    FShownAt = FPlatform.TickCount();
+  }
   FApplyingState = true;
   switch (FForm->WindowState()) {
     case wsMaximized: FWindow->showMaximized(); break;
@@ -283,10 +306,6 @@ void TQtFormHandle::VisibleChanged() {
     case wsNormal: FWindow->show(); break;
   }
   FApplyingState = false;
-  if (!FShownOnce) {
-    FShownOnce = true;
-    FShownAt = FPlatform.TickCount();
-  }
 }
 
 void TQtFormHandle::EnabledChanged() {
@@ -322,12 +341,35 @@ void TQtFormHandle::Activate() {
 
 void TQtFormHandle::WindowActivated() {
   if (!FPlatform.ActivationExpected(FWindow)) return;  // a late answer to an earlier request
-  const bool byClick = QGuiApplication::mouseButtons() != Qt::NoButton;
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    ReportActivation(true);
+    return;
+  }
+  // A window system that activates a window on a click tells of the activation before the
+  // press itself, which follows in the same batch of events: the report waits for the
+  // loop, and a press in the window meanwhile makes it an activation by a click.
+  FActivationPending = true;
+  std::weak_ptr<int> alive = FAlive;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this, alive] {
+        if (!alive.expired() && FActivationPending) ReportActivation(false);
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtFormHandle::ButtonPressedInWindow() {
+  if (FActivationPending) ReportActivation(true);
+}
+
+void TQtFormHandle::ReportActivation(bool byClick) {
+  FActivationPending = false;
   TCustomForm* form = FForm;
   FPlatform.Guard([form, byClick] { Application->WindowActivated(form, byClick); });
 }
 
 void TQtFormHandle::WindowDeactivated() {
+  FActivationPending = false;
   TCustomForm* form = FForm;
   FPlatform.Guard([form] { Application->WindowDeactivated(form); });
 }

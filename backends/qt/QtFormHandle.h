@@ -63,6 +63,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   // ---- events of the window ----
   void WindowActivated();
   void WindowDeactivated();
+  // A mouse button went down on a widget of the window (before the widget handles it).
+  void ButtonPressedInWindow();
   void CloseBox();
   // The window moved, was resized or changed its state: takes in the frame once the window
   // system has drawn it and reports what the user did.
@@ -83,6 +85,7 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   void AddItems(QMenu* menu, TMenuItem* parent);
   void ChooseItem(TMenuItem* item);
   bool ItemInMenu(TMenuItem* item) const;
+  void ReportActivation(bool byClick);
 
   TCustomForm* FForm;
   QPointer<TQtFormWindow> FWindow;
@@ -99,4 +102,5 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;
+  bool FActivationPending = false;
 };

@@ -276,6 +276,13 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       Guard([form, screen, shift] { Application->MouseMoved(form, screen, shift); });
       return false;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // Seen before the widget handles it: an activation the window system reported just
+      // before is one by a click.
+      if (TQtFormHandle* handle = FormOfWidget(qobject_cast<QWidget*>(watched))) handle->ButtonPressedInWindow();
+      return false;
+    }
     case QEvent::Leave: {
       // Leaving a window, not moving into one of its child widgets (those do not send the
       // window a Leave).

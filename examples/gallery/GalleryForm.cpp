@@ -6,6 +6,7 @@
 
 #include "BoardHighlight.h"
 #include "BoardImage.h"
+#include "Menus.h"
 #include "RadioPanel.h"
 #include "StdCtrls.h"
 #include "ThreeJumper.h"
@@ -32,15 +33,28 @@ TLabel* TGalleryForm::AddLabel(TWinControl* parent, int left, int top, const Str
 TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SetCaption("Control gallery");
   SetPosition(poScreenCenter);
+  // The menu bar first: the client size below is then the one the controls get.
+  MainMenu = new TMainMenu(this);
+  auto* file = new TMenuItem(this);
+  file->SetName("File1");
+  file->SetCaption("&File");
+  MainMenu->Items()->Add(file);
+  auto* exit = new TMenuItem(this);
+  exit->SetName("Exit1");
+  exit->SetCaption("E&xit");
+  exit->OnClick = MakeEvent<&TGalleryForm::ExitClick>(this);
+  file->Add(exit);
+  SetMenu(MainMenu);
   SetClientWidth(760);
   SetClientHeight(490);
 
   // Two-pin jumpers: a row per orientation, open and closed, with and without outline.
   AddLabel(this, 12, 8, "Two-pin jumpers (click to toggle)", true);
-  const char* const columns[] = {"open", "closed", "open, bsNone", "closed, bsNone"};
-  for (int c = 0; c < 4; ++c) AddLabel(this, 80 + c * 70, 28, columns[c]);
+  AddLabel(this, 80, 24, "bsSingle");
+  AddLabel(this, 80 + 2 * 70, 24, "bsNone");
+  for (int c = 0; c < 4; ++c) AddLabel(this, 80 + c * 70, 38, c % 2 ? "closed" : "open");
   for (int o = 0; o < 4; ++o) {
-    int top = 48 + o * 44;
+    int top = 58 + o * 42;
     AddLabel(this, 12, top + 4, kOrientationNames[o]);
     for (int c = 0; c < 4; ++c) {
       auto* j = new TTwoJumper(this);
@@ -103,7 +117,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   mode->SetBevelOuter(bvLowered);
   mode->SetVisible(true);
 
-  AddLabel(this, 380, 236, "Board image with markers (hover to light)", true);
+  AddLabel(this, 380, 236, "Board image with markers (hover, click to pin)", true);
   AddBoard(380, 254);
   AddLabel(this, 380, 460, "Yellow: settings, blue: options, red: calibration.");
   AddLabel(this, 380, 474, "Linked: the \"Jumper block\" pair. Not linked: \"Connector\".");
@@ -163,6 +177,8 @@ void TGalleryForm::AddBoard(int left, int top) {
   Board->SetPicture(&holder);  // AutoSize takes the picture's size
   Board->SetLeft(left);
   Board->SetTop(top);
+  // The markers add their menus and entries here; Previous and Next step through them.
+  Board->SetMenu(MainMenu);
   struct TSpot {
     int Left, Top, Width, Height;
     THighlightType Type;
@@ -184,13 +200,27 @@ void TGalleryForm::AddBoard(int left, int top) {
     marker->SetParent(Board);
     Markers[i] = marker;
   }
+  // The "Power LED" marker's popup shows a panel; hidden here, it opens at this place.
+  LedPanel = new TRadioPanel(this);
+  LedPanel->SetBounds(left + 180, top + 10, 194, 40);
+  LedPanel->Lines().Add("The power LED lights while the board has power from the USB port.");
+  AddLabel(LedPanel, 8, 12, "Power LED: red when lit");
+  LedPanel->SetParent(this);
+  Markers[4]->SetRadioPanel(LedPanel);
 }
+
+void TGalleryForm::ExitClick(TObject*) { Close(); }
 
 void TGalleryForm::RadioChanged(TObject* sender) {
   ++FRadioChanges;
+  // The group's two-pin jumpers are numbered as the options beside them.
   String name = "a jumper";
-  if (auto* control = dynamic_cast<TControl*>(sender))
-    for (int i = 0; i < RadioGroup->ControlCount(); ++i)
-      if (RadioGroup->Controls(i) == control) name = "jumper " + std::to_string(i + 1);
+  int option = 0;
+  for (int i = 0; i < RadioGroup->ControlCount(); ++i) {
+    TControl* child = RadioGroup->Controls(i);
+    if (!child->ClassNameIs("TTwoJumper")) continue;
+    ++option;
+    if (child == sender) name = "option " + std::to_string(option);
+  }
   RadioStatus->SetCaption("Change " + std::to_string(FRadioChanges) + ": " + name);
 }
