@@ -38,6 +38,16 @@ void ApplyColors(QWidget* w, TCustomMemo* memo) {
   w->setPalette(pal);
 }
 
+// Read-only state, scroll bars, wrapping and colours of a memo-like widget (plain or rich).
+template <typename W>
+void ApplyMemoOptions(W* w, TCustomMemo* memo) {
+  w->setReadOnly(memo->ReadOnly());
+  w->setVerticalScrollBarPolicy(Policy(memo->ScrollBars(), true));
+  w->setHorizontalScrollBarPolicy(Policy(memo->ScrollBars(), false));
+  w->setLineWrapMode(memo->WordWrap() ? W::WidgetWidth : W::NoWrap);
+  ApplyColors(w, memo);
+}
+
 // ---- button -----------------------------------------------------------------------------
 
 class TQtButtonHandle : public TQtWindowHandle, public IButtonHandle {
@@ -91,12 +101,7 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
   }
   void OptionsChanged() override {
     if (!FWidget) return;
-    QPlainTextEdit* w = Native();
-    w->setReadOnly(FMemo->ReadOnly());
-    w->setVerticalScrollBarPolicy(Policy(FMemo->ScrollBars(), true));
-    w->setHorizontalScrollBarPolicy(Policy(FMemo->ScrollBars(), false));
-    w->setLineWrapMode(FMemo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    ApplyColors(w, FMemo);
+    ApplyMemoOptions(Native(), FMemo);
   }
 
  private:
@@ -136,12 +141,7 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
   }
   void OptionsChanged() override {
     if (!FWidget) return;
-    QTextEdit* w = Native();
-    w->setReadOnly(FRich->ReadOnly());
-    w->setVerticalScrollBarPolicy(Policy(FRich->ScrollBars(), true));
-    w->setHorizontalScrollBarPolicy(Policy(FRich->ScrollBars(), false));
-    w->setLineWrapMode(FRich->WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    ApplyColors(w, FRich);
+    ApplyMemoOptions(Native(), FRich);
   }
 
  private:

@@ -12,7 +12,7 @@
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+#include "support/TestJpeg.h"
 
 #include "BoardHighlight.h"
 #include "BoardImage.h"
@@ -456,33 +456,9 @@ TEST(BoardImageActivateFirst, EntersClicksAndLeavesTheFirstMarkerOnly) {
 
 namespace {
 
-// A baseline JPEG of one colour, made with libjpeg.
+// A baseline JPEG of one colour.
 std::vector<std::uint8_t> EncodeJpeg(int w, int h, int r, int g, int b) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row;
-  for (int x = 0; x < w; ++x) row.insert(row.end(), {JSAMPLE(r), JSAMPLE(g), JSAMPLE(b)});
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> bytes(out, out + size);
-  std::free(out);
-  jpeg_destroy_compress(&info);
-  return bytes;
+  return ::EncodeJpeg(w, h, false, false, [=](int, int) { return RGB(r, g, b); });
 }
 
 void AppendUInt32(std::vector<std::uint8_t>& v, std::uint32_t n) {
