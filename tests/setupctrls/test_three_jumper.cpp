@@ -14,6 +14,8 @@
 #include "RadioPanel.h"
 #include "ThreeJumper.h"
 
+#include "support/TextPicture.h"
+
 namespace {
 
 const std::map<char, TColor>& Palette() {
@@ -22,26 +24,12 @@ const std::map<char, TColor>& Palette() {
   return palette;
 }
 
-// The area of a surface as text, a line per row; '?' for a colour not in the palette.
+// The area of a surface as text.
 std::string Picture(TWinControl& parent, const TRect& area) {
-  TCanvas& canvas = parent.Surface()->Canvas();
-  std::string text;
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    for (int x = area.Left; x < area.Right; ++x) {
-      char c = '?';
-      for (const auto& [ch, color] : Palette())
-        if (canvas.Pixels(x, y) == ColorToRGB(color)) c = ch;
-      text += c;
-    }
-    text += '\n';
-  }
-  return text;
+  return TextPicture(parent.Surface()->Canvas(), area, Palette());
 }
 
-std::string Replace(std::string text, char from, char to) {
-  std::replace(text.begin(), text.end(), from, to);
-  return text;
-}
+std::string Replace(std::string text, char from, char to) { return ReplaceChar(std::move(text), from, to); }
 
 // The colour `from` becomes `to` in the columns first..last of every row.
 std::string ReplaceInColumns(std::string text, int first, int last, char from, char to) {

@@ -9,6 +9,8 @@
 
 #include "Graphics.h"
 
+#include "support/TextPicture.h"
+
 namespace {
 
 const std::map<char, TColor>& Palette() {
@@ -18,19 +20,9 @@ const std::map<char, TColor>& Palette() {
   return palette;
 }
 
-// The bitmap as text, a line per row; '?' for a colour not in the palette.
+// The bitmap as text.
 std::string Picture(TBitmap& bitmap) {
-  std::string text;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      char c = '?';
-      for (const auto& [ch, color] : Palette())
-        if (bitmap.Canvas().Pixels(x, y) == color) c = ch;
-      text += c;
-    }
-    text += '\n';
-  }
-  return text;
+  return TextPicture(bitmap.Canvas(), Rect(0, 0, bitmap.Width(), bitmap.Height()), Palette());
 }
 
 // A bitmap painted from text (rows separated by '\n').
