@@ -19,24 +19,10 @@
 #include "Menus.h"
 #include "QtEnvironment.h"
 #include "QtPlatform.h"
+#include "QtTestSupport.h"
 #include "StdCtrls.h"
 
 namespace {
-
-// Runs Qt's loop a round at a time until the condition holds; gives up after a number of
-// rounds. Each round ends on a 1 ms timer, so the loop runs dry and reaches its idle moment
-// (a 0 ms single shot is a posted call and would end the round before that).
-bool SpinUntil(const std::function<bool()>& done, int rounds = 300) {
-  for (int i = 0; i < rounds; ++i) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-void Spin(int rounds = 10) { SpinUntil([] { return false; }, rounds); }
 
 // Counts what the core reports to the program.
 class TRecorder : public TObject {
@@ -402,11 +388,3 @@ TEST_F(QtBackend, TextIsDrawnInTheFontColourInsideTheClipOnly) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareQtEnvironment();
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -22,24 +22,11 @@
 #include "PopupForm.h"
 #include "QtEnvironment.h"
 #include "QtPlatform.h"
+#include "QtTestSupport.h"
 #include "RadioPanel.h"
 #include "StdCtrls.h"
 
 namespace {
-
-// Runs Qt's loop a round at a time (each round ends on a 1 ms timer, so the loop reaches
-// its idle moment) until the condition holds.
-bool SpinUntil(const std::function<bool()>& done, int rounds = 300) {
-  for (int i = 0; i < rounds; ++i) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-void Spin(int rounds = 10) { SpinUntil([] { return false; }, rounds); }
 
 struct TNoted : TObject {
   void Changed(TObject*) { ++Changes; }
@@ -260,12 +247,4 @@ TEST(QtActivation, AnActivationThatAClickBringsIsReportedAsOne) {
     EXPECT_EQ(tool->Words, std::vector<int>{c.Word});
   }
   FinalizeToolkit();
-}
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareQtEnvironment();
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }
