@@ -16,6 +16,8 @@
 
 #include "support/TextPicture.h"
 
+#include "PanelOnFormFixture.h"
+
 namespace {
 
 const std::map<char, TColor>& Palette() {
@@ -137,21 +139,9 @@ struct TStateLog {
 };
 
 // A shown form with a visible radio panel of colour clBtnFace; jumpers go on it.
-struct ThreeJumperFixture : ::testing::Test {
-  THeadlessSession session;
-  THeadlessPlatform& ui = session.Platform();
-  TForm* form = new TForm(Application);
-  TRadioPanel* panel = new TRadioPanel(form);
+struct ThreeJumperFixture : PanelOnFormFixture {
   TStateLog log;
 
-  ThreeJumperFixture() {
-    form->SetPosition(poDesigned);
-    form->SetBounds(100, 100, 300, 200);
-    panel->SetParent(form);
-    panel->SetVisible(true);
-    form->Show();
-    ui.ProcessMessages();
-  }
   TThreeJumper* AddJumper(int left, int top, int width = 43, int height = 18) {
     auto* jumper = new TThreeJumper(form);
     jumper->SetBounds(left, top, width, height);

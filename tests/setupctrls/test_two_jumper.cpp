@@ -16,6 +16,8 @@
 
 #include "support/TextPicture.h"
 
+#include "PanelOnFormFixture.h"
+
 namespace {
 
 const std::map<char, TColor>& Palette() {
@@ -117,21 +119,9 @@ struct TClickLog {
 };
 
 // A shown form with a visible radio panel of colour clBtnFace at (0, 0); jumpers go on it.
-struct TwoJumperFixture : ::testing::Test {
-  THeadlessSession session;
-  THeadlessPlatform& ui = session.Platform();
-  TForm* form = new TForm(Application);
-  TRadioPanel* panel = new TRadioPanel(form);
+struct TwoJumperFixture : PanelOnFormFixture {
   TClickLog log;
 
-  TwoJumperFixture() {
-    form->SetPosition(poDesigned);
-    form->SetBounds(100, 100, 300, 200);
-    panel->SetParent(form);
-    panel->SetVisible(true);
-    form->Show();
-    ui.ProcessMessages();
-  }
   TTwoJumper* AddJumper(int left, int top, int width = 34, int height = 18, TWinControl* parent = nullptr) {
     auto* jumper = new TTwoJumper(form);
     jumper->SetBounds(left, top, width, height);
