@@ -69,7 +69,7 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  FConstraints->Apply(width, height);
+  ApplyConstraints(width, height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   TRect old = BoundsRect();
   bool moved = left != FLeft || top != FTop;
@@ -485,6 +485,9 @@ void TWinControl::PaintSurface() {
   FDirty = TRect{};
   if (clip.IsEmpty() || FPainting) return;
   FPainting = true;
+  // A paint handler may free its own control, or this one with it: nothing of a freed
+  // control is touched afterwards.
+  TControlWatch self(this);
   TPixelBuffer buffer = FSurface->Buffer();
   TCanvas& canvas = *FSurfaceCanvas;
   canvas.SetTarget(buffer, Point(0, 0), clip);
@@ -494,10 +497,13 @@ void TWinControl::PaintSurface() {
   } catch (...) {
     // A failed Paint must not leave the surface marked as painting: it would never paint
     // again.
-    canvas.ClearTarget();
-    FPainting = false;
+    if (self.Alive()) {
+      canvas.ClearTarget();
+      FPainting = false;
+    }
     throw;
   }
+  if (!self.Alive()) return;
   canvas.ClearTarget();
   // Children may reorder or resize themselves while painting: re-read the list each step.
   for (size_t i = 0; i < FControls.size(); ++i) {
@@ -508,14 +514,16 @@ void TWinControl::PaintSurface() {
     if (area.IsEmpty()) continue;
     TCanvas& cc = graphic->Canvas();
     cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
+    TControlWatch watch(child);
     try {
       graphic->Paint();
     } catch (...) {
-      cc.ClearTarget();
-      FPainting = false;
+      if (watch.Alive()) cc.ClearTarget();
+      if (self.Alive()) FPainting = false;
       throw;
     }
-    cc.ClearTarget();
+    if (!self.Alive()) return;
+    if (watch.Alive()) cc.ClearTarget();
   }
   FPainting = false;
 }
@@ -549,11 +557,17 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 void TWinControl::BoundsChanged(bool moved, bool sized) {
   if (FNative) FNative->BoundsChanged();
   TSize client{ClientWidth(), ClientHeight()};
-  if (client.cx != FLastClientSize.cx || client.cy != FLastClientSize.cy) {
+  const bool clientSized = client.cx != FLastClientSize.cx || client.cy != FLastClientSize.cy;
+  if (clientSized) {
     FLastClientSize = client;
     InvalidateRect(ClientRect());
     Realign();
   }
+  // Windowed children that place themselves at paint time from their parent's size (a
+  // board image centres itself) paint again whenever that size changes, whether the
+  // change came from code, the user or the window system.
+  if (clientSized || sized)
+    for (size_t i = 0; i < FWinControls.size(); ++i) FWinControls[i]->Invalidate();
 }
 
 void TWinControl::SetVisible(bool v) {
@@ -707,13 +721,14 @@ TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(TCanvas& canvas) {
   FCanvas->SetTarget(canvas.Target(), canvas.Origin(), canvas.ClipRect());
+  TControlWatch self(this);
   try {
     Paint();
   } catch (...) {
-    FCanvas->ClearTarget();
+    if (self.Alive()) FCanvas->ClearTarget();
     throw;
   }
-  FCanvas->ClearTarget();
+  if (self.Alive()) FCanvas->ClearTarget();
 }
 
 // ---------------------------------------------------------------------------------------

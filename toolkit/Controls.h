@@ -162,6 +162,8 @@ class TControl : public TComponent {
   virtual void ParentColorChanged();
   virtual void VisibleChanging() {}
   virtual void BoundsChanged(bool moved, bool sized) {}
+  // Keeps a new size within the limits; forms reckon their limits with the real frame.
+  virtual void ApplyConstraints(int& width, int& height) const { FConstraints->Apply(width, height); }
   // Default handling of the mouse enter and leave notifications: passed on to the parent
   // with LParam set to this control.
   void CMMouseEnter(TMessage& message);

@@ -24,15 +24,25 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   FHeight = 240;
   FRestoredBounds = BoundsRect();
   FLastClientSize = TSize{ClientWidth(), ClientHeight()};
+  FConstraints->OnChange = MakeEvent<&TCustomForm::ConstraintsChanged>(this);
   if (Screen) Screen->AddForm(this);
+}
+
+void TCustomForm::ConstraintsChanged(TObject*) {
+  FLimitShift = TSize{0, 0};
+  SetBounds(FLeft, FTop, FWidth, FHeight);
 }
 
 TCustomForm::~TCustomForm() {
   Destroying();
   if (OnDestroy) {
+    // A destructor cannot pass the error on: it is reported and the form goes anyway.
     try {
       OnDestroy(this);
+    } catch (const std::exception& e) {
+      if (Application) Application->HandleException(e);
     } catch (...) {
+      if (Application) Application->HandleUnknownException();
     }
   }
   if (Screen) {
@@ -127,10 +137,18 @@ TPoint TCustomForm::ClientOrigin() const {
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
   if (!(FVisible && FWindowState == wsMaximized)) {
     int w = width, h = height;
-    FConstraints->Apply(w, h);
+    ApplyConstraints(w, h);
     FRestoredBounds = Bounds(left, top, w, h);
   }
   TWinControl::SetBounds(left, top, width, height);
+}
+
+void TCustomForm::ApplyConstraints(int& width, int& height) const {
+  const int minW = LimitMinWidth(), minH = LimitMinHeight(), maxW = LimitMaxWidth(), maxH = LimitMaxHeight();
+  if (maxW > 0 && width > maxW) width = maxW;
+  if (maxH > 0 && height > maxH) height = maxH;
+  if (minW > 0 && width < minW) width = minW;
+  if (minH > 0 && height < minH) height = minH;
 }
 
 void TCustomForm::SetAutoSize(bool v) {
@@ -146,8 +164,8 @@ void TCustomForm::ApplyPosition() {
       break;
     case poDefault:
     case poDefaultPosOnly: {
-      static int placed = 0;
-      TPoint p = Platform() ? Platform()->DefaultWindowPosition(placed++) : TPoint{};
+      const int placed = Screen ? Screen->FDefaultPlaced++ : 0;
+      TPoint p = Platform() ? Platform()->DefaultWindowPosition(placed) : TPoint{};
       SetBounds(p.X, p.Y, FWidth, FHeight);
       break;
     }
@@ -247,6 +265,10 @@ void TCustomForm::SetFocus() {
 
 bool TCustomForm::DialogKey(unsigned key) {
   if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  // An editable memo that wants its returns keeps Enter for a new line.
+  if (key == VK_RETURN)
+    if (auto* memo = dynamic_cast<TCustomMemo*>(FActiveControl); memo && memo->WantReturns() && !memo->ReadOnly())
+      return false;
   if (key == VK_RETURN)
     if (auto* b = dynamic_cast<TButton*>(FActiveControl); b && b->CanFocus()) {
       b->Click();
@@ -364,6 +386,10 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
 
 void TApplication::HandleException(const std::exception& e) { ShowException(e); }
 
+void TApplication::HandleUnknownException() {
+  if (Platform()) Platform()->ShowError("An unknown error occurred.");
+}
+
 void TApplication::ShowException(const std::exception& e) {
   String msg = e.what();
   if (!msg.empty() && msg.back() != '.') msg += '.';
@@ -399,12 +425,15 @@ void TApplication::ProcessPostedMessages() {
 }
 
 void TApplication::PaintInvalidSurfaces() {
+  // Re-entered from a paint handler (a message box it opens runs the loop): the outer
+  // round goes on with its own list.
+  if (!FPaintList.empty()) return;
   for (int round = 0; round < 8 && !FDirtySurfaces.empty(); ++round) {
-    std::vector<TWinControl*> list;
-    list.swap(FDirtySurfaces);
-    for (TWinControl* c : list) {
-      // A control freed meanwhile has left the list through SurfaceDestroyed; the copy
-      // is checked against the live list of windows before use.
+    FPaintList.swap(FDirtySurfaces);
+    for (size_t i = 0; i < FPaintList.size(); ++i) {
+      // A surface freed by an earlier paint of this round is null here (SurfaceDestroyed).
+      TWinControl* c = FPaintList[i];
+      if (!c) continue;
       if (std::find(FDirtySurfaces.begin(), FDirtySurfaces.end(), c) != FDirtySurfaces.end()) continue;
       if (!c->SurfaceDirty() || !c->HasNativeHandle() || !c->Showing()) {
         if (c->SurfaceDirty()) FDirtySurfaces.push_back(c);  // painted once it is shown
@@ -416,6 +445,7 @@ void TApplication::PaintInvalidSurfaces() {
         HandleException(e);
       }
     }
+    FPaintList.clear();
     bool pending = false;
     for (TWinControl* c : FDirtySurfaces)
       if (c->HasNativeHandle() && c->Showing()) pending = true;
@@ -448,12 +478,14 @@ TControl* TApplication::ControlAtScreen(TCustomForm* form, TPoint screen, bool a
 }
 
 void TApplication::HandleMouseTracking() {
+  TPoint p;
+  GetCursorPos(p);
+  TrackMouseAt(p);
+}
+
+void TApplication::TrackMouseAt(TPoint p) {
   TControl* target = nullptr;
-  if (FMouseOverProgram && Screen) {
-    TPoint p;
-    GetCursorPos(p);
-    target = ControlAtScreen(Screen->FormAt(p), p, true);
-  }
+  if (FMouseOverProgram && Screen) target = ControlAtScreen(Screen->FormAt(p), p, true);
   // Enter and leave come in pairs. While a control holds the capture no other control is
   // entered; one the cursor rests on when the capture ends is entered then. A control that
   // was entered is left as soon as the cursor is no longer over it.
@@ -577,6 +609,14 @@ void TApplication::MouseLeftWindows() { FMouseOverProgram = false; }
 
 void TApplication::MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift) {
   FMouseOverProgram = true;
+  // A move and a press that reach the program together (a quick user, a busy machine):
+  // the leave and enter that the move calls for run before the press, as if the loop had
+  // had its idle moment in between, so the press meets the control the user sees entered.
+  {
+    TControlWatch watch(form);
+    TrackMouseAt(screen);
+    if (form && !watch.Alive()) form = nullptr;
+  }
   if (!form && Screen) form = Screen->FormAt(screen);
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtScreen(form, screen, false);
   bool dbl = false;
@@ -595,7 +635,11 @@ void TApplication::MouseButtonDown(TCustomForm* form, TMouseButton button, TPoin
   if (button == mbLeft) {
     if (dbl) {
       shift.Include(ssDouble);
-      if (target->ControlStyle().Contains(csClickEvents)) target->DblClick();
+      if (target->ControlStyle().Contains(csClickEvents)) {
+        TControlWatch watch(target);
+        target->DblClick();
+        if (!watch.Alive()) return;  // the handler freed its control
+      }
     } else if (target->ControlStyle().Contains(csClickEvents)) {
       target->SetControlState(target->ControlState() + TControlState{csClicked});
     }
@@ -611,7 +655,11 @@ void TApplication::MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint 
   TPoint p = target->ScreenToClient(screen);
   if (button == mbLeft && target->ControlState().Contains(csClicked)) {
     target->SetControlState(target->ControlState() - TControlState{csClicked});
-    if (PtInRect(target->ClientRect(), p)) target->Click();
+    if (PtInRect(target->ClientRect(), p)) {
+      TControlWatch watch(target);
+      target->Click();
+      if (!watch.Alive()) return;  // the handler freed its control
+    }
   }
   target->MouseUp(button, shift, p.X, p.Y);
 }
@@ -633,6 +681,23 @@ void TApplication::CloseBoxPressed(TCustomForm* form) { form->Close(); }
 
 void TApplication::WindowMovedByUser(TCustomForm* form, const TRect& outer) {
   form->SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
+}
+
+void TApplication::WindowStateChanged(TCustomForm* form, TWindowState state) { form->SetWindowState(state); }
+
+void TApplication::WindowFrameChanged(TCustomForm* form, TSize limitShift) {
+  form->FLimitShift.cx += limitShift.cx;
+  form->FLimitShift.cy += limitShift.cy;
+  // The client size is reckoned anew from the new frame; the outer rectangle follows from
+  // the backend's next report.
+  form->BoundsChanged(false, false);
+}
+
+void TApplication::ControlFocused(TWinControl* control) {
+  if (!control || control->ComponentState().Contains(csDestroying)) return;
+  TCustomForm* form = control->ParentForm();
+  if (!form || form == control || form->ComponentState().Contains(csDestroying)) return;
+  if (form->ActiveControl() != control) form->SetActiveControl(control);
 }
 
 void TApplication::ButtonPressed(TButton* button) { button->Click(); }
@@ -657,9 +722,28 @@ void TApplication::SurfaceInvalidated(TWinControl* control) {
 
 void TApplication::SurfaceDestroyed(TWinControl* control) {
   FDirtySurfaces.erase(std::remove(FDirtySurfaces.begin(), FDirtySurfaces.end(), control), FDirtySurfaces.end());
+  std::replace(FPaintList.begin(), FPaintList.end(), control, static_cast<TWinControl*>(nullptr));
+}
+
+TControlWatch::TControlWatch(TControl* control) : FControl(control) {
+  if (Application) {
+    FNext = Application->FWatches;
+    Application->FWatches = this;
+  }
+}
+
+TControlWatch::~TControlWatch() {
+  if (!Application) return;
+  for (TControlWatch** p = &Application->FWatches; *p; p = &(*p)->FNext)
+    if (*p == this) {
+      *p = FNext;
+      break;
+    }
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
+  for (TControlWatch* w = FWatches; w; w = w->FNext)
+    if (w->FControl == control) w->FControl = nullptr;
   if (FMouseControl == control) {
     FMouseControl = nullptr;
     FMouseEntered = false;

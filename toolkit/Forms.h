@@ -3,6 +3,7 @@
 // core decides for every backend.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -95,8 +96,14 @@ class TCustomForm : public TWinControl {
   void MenuChanged();
   // Position rule applied at the first show.
   void ApplyPosition();
-  // The backend learned the window's real frame: the client size is reckoned anew.
-  void FrameChanged() { BoundsChanged(false, false); }
+  // Size limits in outer terms as they hold now: the user's Constraints, moved by as much
+  // as the window system's real frame differs from the frame they were given with, so the
+  // client area keeps the limits it was given.
+  int LimitMinWidth() const { return Shifted(FConstraints->MinWidth(), FLimitShift.cx); }
+  int LimitMinHeight() const { return Shifted(FConstraints->MinHeight(), FLimitShift.cy); }
+  int LimitMaxWidth() const { return Shifted(FConstraints->MaxWidth(), FLimitShift.cx); }
+  int LimitMaxHeight() const { return Shifted(FConstraints->MaxHeight(), FLimitShift.cy); }
+  void ApplyConstraints(int& width, int& height) const override;
 
  protected:
   std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;
@@ -104,6 +111,9 @@ class TCustomForm : public TWinControl {
   // Default WM_ACTIVATE handling: the message is noted, nothing else.
   void WMActivate(TMessage& message);
   IFormHandle* FormHandle() const;
+  static int Shifted(int limit, int by) { return limit > 0 ? std::max(1, limit + by) : 0; }
+  // New Constraints are given with the frame the window has now.
+  void ConstraintsChanged(TObject* sender);
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
@@ -119,6 +129,7 @@ class TCustomForm : public TWinControl {
   TRect FRestoredBounds;
   bool FPositioned = false;
   bool FClosing = false;
+  TSize FLimitShift{0, 0};
 
   friend class TApplication;
 };
@@ -127,6 +138,22 @@ class TForm : public TCustomForm {
   TK_CLASS(TForm, TCustomForm)
  public:
   using TCustomForm::TCustomForm;
+};
+
+// Tells whether a control still exists after a call that may free it: a click, mouse or
+// paint handler may free its own control, or the form that holds it.
+class TControlWatch {
+ public:
+  explicit TControlWatch(TControl* control);
+  ~TControlWatch();
+  TControlWatch(const TControlWatch&) = delete;
+  TControlWatch& operator=(const TControlWatch&) = delete;
+  bool Alive() const { return FControl != nullptr; }
+
+ private:
+  TControl* FControl;
+  TControlWatch* FNext = nullptr;
+  friend class TApplication;
 };
 
 class TScreen : public TComponent {
@@ -151,6 +178,7 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> FForms;
   std::vector<TCustomForm*> FOrder;  // bottom to top
   TCustomForm* FActiveForm = nullptr;
+  int FDefaultPlaced = 0;  // windows placed by the window system so far
   friend class TCustomForm;
   friend class TApplication;
 };
@@ -181,6 +209,8 @@ class TApplication : public TComponent {
   int MessageBox(const String& text, const String& caption, unsigned flags);
   // The standard error report of an exception.
   void HandleException(const std::exception& e);
+  // An exception that is not a std::exception, caught at the loop's boundary.
+  void HandleUnknownException();
   void ShowException(const std::exception& e);
 
   TIdleEvent OnIdle;
@@ -229,8 +259,17 @@ class TApplication : public TComponent {
   void WindowActivated(TCustomForm* form, bool byClick);
   void WindowDeactivated(TCustomForm* form);
   void CloseBoxPressed(TCustomForm* form);
-  // The user moved or resized the window to this outer rectangle.
+  // The user (or the window manager) moved or resized the window to this outer rectangle.
   void WindowMovedByUser(TCustomForm* form, const TRect& outer);
+  // The window system put the window in this state (the user maximised or restored it).
+  void WindowStateChanged(TCustomForm* form, TWindowState state);
+  // The frame around the client area changed (the window manager framed the window, went
+  // away or came back, or the menu bar changed height). `limitShift` is how much the
+  // outer size limits move with it: the change of the window manager's frame, which the
+  // window keeps its client size through; 0 for a menu bar, which takes from the client.
+  void WindowFrameChanged(TCustomForm* form, TSize limitShift);
+  // The user moved the keyboard focus to this control (by a click or Tab).
+  void ControlFocused(TWinControl* control);
   void ButtonPressed(TButton* button);
   void ComboItemChosen(TComboBox* combo, int index);
   void ControlTextEdited(TWinControl* control, const String& text);
@@ -259,6 +298,8 @@ class TApplication : public TComponent {
   void Deliver(HWND hwnd, TMessage& message);
   TControl* ControlAtScreen(TCustomForm* form, TPoint screen, bool allowDisabled) const;
   void HandleMouseTracking();
+  // Sends the leave and enter that the cursor standing at this screen point calls for.
+  void TrackMouseAt(TPoint screen);
 
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
@@ -270,6 +311,8 @@ class TApplication : public TComponent {
   std::vector<Timer> FTimers;
   TTimerToken FNextToken = 1;
   std::vector<TWinControl*> FDirtySurfaces;
+  std::vector<TWinControl*> FPaintList;  // the round being painted; freed ones become null
+  TControlWatch* FWatches = nullptr;
   TControl* FCaptureControl = nullptr;
   TControl* FMouseControl = nullptr;
   bool FMouseEntered = false;  // FMouseControl has had its CM_MOUSEENTER and no leave since
@@ -282,6 +325,7 @@ class TApplication : public TComponent {
   unsigned FLastPressTime = 0;
   bool FLastPressWasDouble = true;
   int FModalLevel = 0;
+  friend class TControlWatch;
 };
 
 extern TApplication* Application;

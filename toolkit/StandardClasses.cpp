@@ -152,6 +152,7 @@ void RegisterStandardControls() {
       BoolProp<TCustomMemo>("ReadOnly", &TCustomMemo::SetReadOnly, "False"),
       EnumProp<TScrollStyle, TCustomMemo>("ScrollBars", &TCustomMemo::SetScrollBars, "ssNone"),
       BoolProp<TCustomMemo>("WordWrap", &TCustomMemo::SetWordWrap, "True"),
+      BoolProp<TCustomMemo>("WantReturns", &TCustomMemo::SetWantReturns, "True"),
       BoolProp<TCustomMemo>("TabStop", &TWinControl::SetTabStop, "True"),
       EventProp("OnChange", &TCustomMemo::OnChange),
   });

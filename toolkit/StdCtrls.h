@@ -87,6 +87,10 @@ class TCustomMemo : public TNativeControl {
   void SetScrollBars(TScrollStyle v);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool v);
+  // Enter starts a new line in an editable memo instead of pressing the form's Default
+  // button.
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool v) { FWantReturns = v; }
   // The whole text: the lines joined with CR LF.
   String AllText() const { return FLines->Text(); }
   void SetText(const String& v) override;
@@ -101,6 +105,7 @@ class TCustomMemo : public TNativeControl {
   bool FReadOnly = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
+  bool FWantReturns = true;
   bool FUserEditing = false;
 };
 

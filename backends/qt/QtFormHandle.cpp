@@ -186,14 +186,14 @@ void TQtFormHandle::SyncFromWindow() {
   // neither the old nor the new bounds: those are not the user's.
   if (!FWindow || FReporting || FPushing || !Application || !FWindow->isVisible()) return;
   std::weak_ptr<int> alive = FAlive;
-  // A change of state by the user (maximise, restore, minimise) is the core's too.
+  TCustomForm* form = FForm;
+  // A change of state by the user (maximise, restore, minimise) is reported to the core,
+  // which takes the state and, below, the rectangle; nothing is pushed back meanwhile.
   if (!FApplyingState) {
     TWindowState state = FWindow->isMinimized() ? wsMinimized : FWindow->isMaximized() ? wsMaximized : wsNormal;
     if (state != FForm->WindowState()) {
-      // The window manager placed the window for its new state: the core takes the state
-      // and, below, the rectangle; nothing is pushed back meanwhile.
       FReporting = true;
-      FPlatform.Guard([&] { FForm->SetWindowState(state); });
+      FPlatform.Guard([form, state] { Application->WindowStateChanged(form, state); });
       if (alive.expired()) return;
       FReporting = false;
     }
@@ -202,8 +202,7 @@ void TQtFormHandle::SyncFromWindow() {
   TFrameMetrics metrics;
   QRect outer;
   if (!MeasureFrame(metrics, outer)) return;
-  const bool guessed = !FFrameKnown;
-  const TFrameMetrics guess = CurrentMetrics();
+  const TFrameMetrics before = CurrentMetrics();
   const bool changed = !FFrameKnown || !(metrics == FMetrics);
   FFrameKnown = true;
   FMetrics = metrics;
@@ -212,25 +211,17 @@ void TQtFormHandle::SyncFromWindow() {
     bare.Top -= MenuHeight();
     FPlatform.FrameLearned(FForm->BorderStyle() == bsToolWindow || FForm->BorderStyle() == bsSizeToolWin, bare);
   }
-  // Size limits given while the frame was a guess were reckoned with the guess (a popup's
-  // smallest size is its opening size): they move with the outer size, so the client area
-  // keeps the limits it was given.
-  const int dw = guessed && !FWindow->isMaximized() ? metrics.Left + metrics.Right - guess.Left - guess.Right : 0;
-  const int dh = guessed && !FWindow->isMaximized() ? metrics.Top + metrics.Bottom - guess.Top - guess.Bottom : 0;
+  // The window keeps its client size through a change of the window manager's frame: the
+  // outer size limits move with the frame (the guess corrected, or the window manager gone
+  // or back).
+  const TSize shift{metrics.Left + metrics.Right - before.Left - before.Right,
+                    metrics.Top + metrics.Bottom - before.Top - before.Bottom};
   const TRect bounds = FromQRect(outer);
   FReporting = true;
   FPlatform.Guard([&] {
-    if (dw != 0 || dh != 0) {
-      TSizeConstraints& c = FForm->Constraints();
-      auto shifted = [](int limit, int by) { return limit > 0 ? std::max(1, limit + by) : 0; };
-      c.SetMinWidth(shifted(c.MinWidth(), dw));
-      c.SetMaxWidth(shifted(c.MaxWidth(), dw));
-      c.SetMinHeight(shifted(c.MinHeight(), dh));
-      c.SetMaxHeight(shifted(c.MaxHeight(), dh));
-    }
+    if (changed) Application->WindowFrameChanged(form, shift);
     if (alive.expired()) return;
-    if (!(bounds == FForm->BoundsRect())) Application->WindowMovedByUser(FForm, bounds);
-    if (changed && !alive.expired()) FForm->FrameChanged();
+    if (!(bounds == form->BoundsRect())) Application->WindowMovedByUser(form, bounds);
   });
   if (alive.expired()) return;
   FReporting = false;
@@ -250,11 +241,11 @@ void TQtFormHandle::PushGeometry() {
   const TFormBorderStyle style = FForm->BorderStyle();
   const bool sizeable = style == bsSizeable || style == bsSizeToolWin || style == bsNone;
   if (sizeable) {
-    TSizeConstraints& c = FForm->Constraints();
-    const int minW = c.MinWidth() > 0 ? std::max(0, c.MinWidth() - m.Left - m.Right) : 0;
-    const int minH = c.MinHeight() > 0 ? std::max(0, c.MinHeight() - captionTop - m.Bottom) : 0;
-    const int maxW = c.MaxWidth() > 0 ? std::max(1, c.MaxWidth() - m.Left - m.Right) : QWIDGETSIZE_MAX;
-    const int maxH = c.MaxHeight() > 0 ? std::max(1, c.MaxHeight() - captionTop - m.Bottom) : QWIDGETSIZE_MAX;
+    const TCustomForm& f = *FForm;
+    const int minW = f.LimitMinWidth() > 0 ? std::max(0, f.LimitMinWidth() - m.Left - m.Right) : 0;
+    const int minH = f.LimitMinHeight() > 0 ? std::max(0, f.LimitMinHeight() - captionTop - m.Bottom) : 0;
+    const int maxW = f.LimitMaxWidth() > 0 ? std::max(1, f.LimitMaxWidth() - m.Left - m.Right) : QWIDGETSIZE_MAX;
+    const int maxH = f.LimitMaxHeight() > 0 ? std::max(1, f.LimitMaxHeight() - captionTop - m.Bottom) : QWIDGETSIZE_MAX;
     if (FWindow->minimumSize() != QSize(minW, minH)) FWindow->setMinimumSize(minW, minH);
     if (FWindow->maximumSize() != QSize(maxW, maxH)) FWindow->setMaximumSize(maxW, maxH);
   } else {
@@ -295,10 +286,9 @@ void TQtFormHandle::VisibleChanged() {
   // The time of the first show counts before the window is shown: showing sends the
   // window's Show event at once, and an unframed window must not pass for one without a
   // window manager then.
-  if (!FShownOnce) {
-    FShownOnce = true;
-    FShownAt = FPlatform.TickCount();
-  }
+  // Counted at every show: a window shown again is unframed until the window manager has
+  // framed it anew, and its position is not taken from it meanwhile.
+  FShownAt = FPlatform.TickCount();
   FApplyingState = true;
   switch (FForm->WindowState()) {
     case wsMaximized: FWindow->showMaximized(); break;
@@ -427,7 +417,8 @@ void TQtFormHandle::RebuildMenu() {
     FMenuHeight = height;
     LayoutChildren();
     std::weak_ptr<int> alive = FAlive;
-    FPlatform.Guard([&] { FForm->FrameChanged(); });
+    TCustomForm* form = FForm;
+    FPlatform.Guard([form] { Application->WindowFrameChanged(form, TSize{0, 0}); });
     if (alive.expired()) return;
   }
   LayoutChildren();

@@ -98,7 +98,6 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FFrameKnown = false;
   TFrameMetrics FMetrics;
   unsigned FShownAt = 0;
-  bool FShownOnce = false;
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;

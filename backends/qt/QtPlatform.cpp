@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "ComCtrls.h"
@@ -221,32 +222,43 @@ void TQtPlatform::WakeUp() {
 
 void TQtPlatform::AboutToBlock() {
   // A modal message box runs its own loop: the program's idle processing waits for it.
-  if (FModal > 0) {
-    Guard([] {
-      if (Application) Application->PaintInvalidSurfaces();
-    });
-    return;
-  }
+  if (FModal > 0) return;
   RunIdle();
+}
+
+void TQtPlatform::SyncWindows() {
+  // Frames the window system has drawn meanwhile (it tells of them without an event).
+  std::vector<TQtFormHandle*> forms = FForms;
+  for (TQtFormHandle* f : forms)
+    if (std::find(FForms.begin(), FForms.end(), f) != FForms.end()) f->SyncFromWindow();
 }
 
 void TQtPlatform::RunIdle() {
   if (FInIdle || !Application) return;
   FInIdle = true;
-  // Frames the window system has drawn meanwhile (it tells of them without an event).
-  std::vector<TQtFormHandle*> forms = FForms;
-  for (TQtFormHandle* f : forms)
-    if (std::find(FForms.begin(), FForms.end(), f) != FForms.end()) f->SyncFromWindow();
+  SyncWindows();
   bool done = true;
-  Guard([] { Application->PaintInvalidSurfaces(); });
   Guard([&done] {
     if (Application) done = Application->Idle();
   });
+  FInIdle = false;
+  if (!done) FIdleAgain->start();
+}
+
+void TQtPlatform::PaintBeforeFrame() {
+  if (FInPrePaint || !Application) return;
+  FInPrePaint = true;
+  SyncWindows();
   Guard([] {
     if (Application) Application->PaintInvalidSurfaces();
   });
-  FInIdle = false;
-  if (!done) FIdleAgain->start();
+  FInPrePaint = false;
+}
+
+bool TQtPlatform::IsFormWindow(QObject* object) const {
+  for (TQtFormHandle* f : FForms)
+    if (QWidget* w = f->Widget(); w && (w == object || static_cast<QObject*>(w->windowHandle()) == object)) return true;
+  return false;
 }
 
 // ---- input ------------------------------------------------------------------------------
@@ -260,6 +272,12 @@ TQtFormHandle* TQtPlatform::FormOfWidget(QWidget* widget) const {
 bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
   if (!Application) return false;
   switch (event->type()) {
+    case QEvent::UpdateRequest:
+    case QEvent::Expose:
+      // Qt is about to compose a frame of one of the program's windows (a repaint asked
+      // for, or the window system showing the window): the core paints first.
+      if (IsFormWindow(watched)) PaintBeforeFrame();
+      return false;
     case QEvent::MouseMove: {
       // Seen here for every widget, tracked or not: the core knows what is under the cursor
       // across all the program's windows.
@@ -299,18 +317,8 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       auto* widget = qobject_cast<QWidget*>(watched);
       TQtFormHandle* handle = FormOfWidget(widget);
       if (!handle || qobject_cast<QMenuBar*>(widget)) return false;
-      // An edit field that takes several lines keeps its Enter.
-      if (key == VK_RETURN)
-        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
-          if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
-            if (!pe->isReadOnly()) return false;
-            break;
-          }
-          if (auto* te = qobject_cast<QTextEdit*>(w)) {
-            if (!te->isReadOnly()) return false;
-            break;
-          }
-        }
+      // The core decides whether the key is the form's (Default and Cancel buttons) or the
+      // focused control's (an editable memo keeps its Enter); a key it leaves goes on.
       TCustomForm* form = handle->Form();
       bool used = false;
       Guard([&used, form, key] { used = Application->KeyPressed(form, key); });
@@ -333,14 +341,12 @@ void TQtPlatform::CheckMouseLeft() {
 }
 
 void TQtPlatform::FocusMoved(QWidget* now) {
-  // The focus moved to a control by the user (click, Tab): the form's active control.
+  // The focus moved to a control by the user (click, Tab): the core makes it the form's
+  // active control.
   if (!now || !Application) return;
   TWinControl* control = ControlOfWidget(now);
-  if (!control || control->ComponentState().Contains(csDestroying)) return;
-  TCustomForm* form = control->ParentForm();
-  if (!form || form == control || form->ComponentState().Contains(csDestroying)) return;
-  if (form->ActiveControl() == control) return;
-  Guard([form, control] { form->SetActiveControl(control); });
+  if (!control) return;
+  Guard([control] { Application->ControlFocused(control); });
 }
 
 void TQtPlatform::ActivationRequested(QWidget* window) {
@@ -374,16 +380,14 @@ QWidget* TQtPlatform::MainWindow() const {
 // ---- errors and message boxes -----------------------------------------------------------
 
 void TQtPlatform::Guard(const std::function<void()>& call) {
+  // Nothing may pass into Qt's event handling: every error is reported through the
+  // toolkit's error report, and the program goes on.
   try {
     call();
   } catch (const std::exception& e) {
-    if (Application) {
-      try {
-        Application->HandleException(e);
-      } catch (...) {
-      }
-    }
+    if (Application) Application->HandleException(e);
   } catch (...) {
+    if (Application) Application->HandleUnknownException();
   }
 }
 
@@ -397,6 +401,10 @@ void TQtPlatform::GuardDeferred(const std::function<void()>& call) {
         [this, message] { Guard([&message] { throw Exception(message); }); },
         Qt::QueuedConnection);
   } catch (...) {
+    QMetaObject::invokeMethod(
+        FContext.get(),
+        [this] { Guard([] { Application->HandleUnknownException(); }); },
+        Qt::QueuedConnection);
   }
 }
 

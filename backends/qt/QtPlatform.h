@@ -69,8 +69,14 @@ class TQtPlatform : public IPlatform {
   void ShowError(const String& message) override;
   ITextService& Text() override { return FText; }
 
-  // The idle moment now: paint invalid surfaces, Application->Idle, paint again.
+  // The idle moment now: the windows' geometry taken in, then Application->Idle. Nothing
+  // is painted here: surfaces are painted just before Qt draws a frame (PaintBeforeFrame).
   void RunIdle();
+  // Paints every invalid surface through the core, after taking in what the window system
+  // has done to the windows meanwhile. Runs before Qt composes a window's frame, so a
+  // control that places itself while painting (a board image centres itself) has its
+  // final place before anything of it reaches the screen.
+  void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
 
   // ---- for the handles ----
@@ -96,6 +102,8 @@ class TQtPlatform : public IPlatform {
   class TEventFilter;
   friend class TEventFilter;
   void AboutToBlock();
+  void SyncWindows();
+  bool IsFormWindow(QObject* object) const;
   bool FilterEvent(QObject* watched, QEvent* event);
   void CheckMouseLeft();
   void FocusMoved(QWidget* now);
@@ -114,6 +122,7 @@ class TQtPlatform : public IPlatform {
   bool FQuitRequested = false;
   bool FRunning = false;
   int FModal = 0;
+  bool FInPrePaint = false;
   bool FLearned[2] = {false, false};
   TFrameMetrics FLearnedFrame[2];
   int FMenuBarHeight = -1;

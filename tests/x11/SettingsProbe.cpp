@@ -1,0 +1,83 @@
+// The Settings program as the tests in a real X server run it: the same main form on the
+// Qt platform, with two hooks for a slow or busy machine. It can hold the loop just before
+// it draws its first frame or just after it, while the window manager goes on framing and
+// maximising the window. It prints the menu bar's height once the window is first shown,
+// so a test can tell where the client area begins, and "first-frame" once the first frame
+// (and any hold after it) is over.
+//
+//   settings-x11-probe [--delay-before-first-frame MS] [--delay-after-first-frame MS]
+#include <QApplication>
+#include <QMenuBar>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "QtEnvironment.h"
+#include "QtPlatform.h"
+#include "SetupCtrls.h"
+#include "StandardClasses.h"
+#include "template.h"
+
+namespace {
+
+class TFirstFrameHook : public QObject {
+ public:
+  TFirstFrameHook(unsigned before, unsigned after) : FBefore(before), FAfter(after) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FDone || event->type() != QEvent::Expose || !qobject_cast<QWindow*>(watched)) return false;
+    FDone = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == QLatin1String("Setup"))
+        if (auto* bar = w->findChild<QMenuBar*>()) std::printf("menubar %d\n", bar->height());
+    std::fflush(stdout);
+    if (FBefore > 0) QThread::msleep(FBefore);
+    // After the first frame (and the hold after it, if any) the test may look.
+    const unsigned after = FAfter;
+    QTimer::singleShot(0, [after] {
+      if (after > 0) QThread::msleep(after);
+      std::printf("first-frame\n");
+      std::fflush(stdout);
+    });
+    return false;
+  }
+
+ private:
+  unsigned FBefore, FAfter;
+  bool FDone = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned before = 0, after = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--delay-before-first-frame") == 0) before = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--delay-after-first-frame") == 0) after = static_cast<unsigned>(std::atoi(argv[i + 1]));
+  }
+  PrepareQtEnvironment();
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  TFirstFrameHook hook(before, after);
+  app.installEventFilter(&hook);
+  TQtPlatform platform;
+  InitializeToolkit(&platform);
+  int status = 0;
+  try {
+    RegisterStandardClasses();
+    RegisterSetupCtrls();
+    Application->Initialize();
+    Application->CreateForm(MainForm);
+    Application->Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "settings-x11-probe: %s\n", e.what());
+    status = 1;
+  }
+  FinalizeToolkit();
+  return status;
+}

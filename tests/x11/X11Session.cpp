@@ -1,0 +1,289 @@
+#include "X11Session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+bool OnPath(const char* tool) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string file = dirs.substr(start, end - start) + "/" + tool;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd, int keepFd) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: its own process group, so it can be ended with everything it starts.
+  setpgid(0, 0);
+  int devnull = open("/dev/null", O_RDWR);
+  dup2(devnull, 0);
+  dup2(stdoutFd >= 0 ? stdoutFd : devnull, 1);
+  dup2(devnull, 2);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keepFd) close(fd);
+  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+void End(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(-pid, SIGTERM);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+std::vector<long> CardinalProperty(Display* d, Window w, const char* name) {
+  Atom atom = XInternAtom(d, name, False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<long> r;
+  if (XGetWindowProperty(d, w, atom, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    auto* values = reinterpret_cast<long*>(data);
+    r.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return r;
+}
+
+std::string WindowTitle(Display* d, Window w) {
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
+      data)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::string TX11Session::Unavailable() {
+  if (!OnPath("Xvfb")) return "Xvfb is not installed (apt-get install xvfb): tests in a real X server skipped";
+  if (!OnPath("openbox")) return "openbox is not installed (apt-get install openbox): tests in a real X server skipped";
+  return "";
+}
+
+TX11Session::TX11Session(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  FServer = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+                  {}, -1, fds[1]);
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  const auto start = Clock::now();
+  while (ElapsedMs(start) < 15000 && number.find('\n') == std::string::npos) {
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[32];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) return;
+  FName = ":" + number.substr(0, number.find('\n'));
+  FDisplay = XOpenDisplay(FName.c_str());
+  if (!FDisplay) return;
+  XSetErrorHandler(IgnoreErrors);
+  FWm = Spawn({"openbox"}, {"DISPLAY=" + FName}, -1, -1);
+  // The window manager is there once it names itself on the root window.
+  Window root = DefaultRootWindow(FDisplay);
+  const auto wmStart = Clock::now();
+  while (ElapsedMs(wmStart) < 15000 && CardinalProperty(FDisplay, root, "_NET_SUPPORTING_WM_CHECK").empty()) Pause(50);
+  if (CardinalProperty(FDisplay, root, "_NET_SUPPORTING_WM_CHECK").empty()) Stop();
+}
+
+TX11Session::~TX11Session() { Stop(); }
+
+void TX11Session::Stop() {
+  End(FProgram);
+  if (FOutput >= 0) close(FOutput);
+  FOutput = -1;
+  End(FWm);
+  if (FDisplay) XCloseDisplay(FDisplay);
+  FDisplay = nullptr;
+  End(FServer);
+}
+
+void TX11Session::Launch(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::vector<std::string> env{"DISPLAY=" + FName, "QT_QPA_PLATFORM=xcb"};
+  FProgram = Spawn(argv, env, fds[1], -1);
+  close(fds[1]);
+  FOutput = fds[0];
+}
+
+std::string TX11Session::ReadLine(int timeoutMs) {
+  const auto start = Clock::now();
+  while (FPending.find('\n') == std::string::npos && FOutput >= 0 && ElapsedMs(start) < timeoutMs) {
+    pollfd p{FOutput, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(FOutput, buf, sizeof buf);
+    if (n <= 0) break;
+    FPending.append(buf, static_cast<size_t>(n));
+  }
+  size_t nl = FPending.find('\n');
+  if (nl == std::string::npos) return "";
+  std::string line = FPending.substr(0, nl);
+  FPending.erase(0, nl + 1);
+  return line;
+}
+
+bool TX11Session::ProgramRunning() { return FProgram > 0 && waitpid(FProgram, nullptr, WNOHANG) == 0; }
+
+Window TX11Session::WaitForWindow(const std::string& title, int timeoutMs) {
+  Window root = DefaultRootWindow(FDisplay);
+  const auto start = Clock::now();
+  do {
+    for (long w : CardinalProperty(FDisplay, root, "_NET_CLIENT_LIST"))
+      if (WindowTitle(FDisplay, static_cast<Window>(w)) == title) return static_cast<Window>(w);
+    Pause(50);
+  } while (ElapsedMs(start) < timeoutMs);
+  return 0;
+}
+
+TXRect TX11Session::ClientRect(Window w) {
+  Window root, child;
+  int x, y, rx, ry;
+  unsigned width, height, border, depth;
+  XGetGeometry(FDisplay, w, &root, &x, &y, &width, &height, &border, &depth);
+  XTranslateCoordinates(FDisplay, w, root, 0, 0, &rx, &ry, &child);
+  return TXRect{rx, ry, static_cast<int>(width), static_cast<int>(height)};
+}
+
+TXRect TX11Session::FrameRect(Window w) {
+  TXRect c = ClientRect(w);
+  std::vector<long> e = CardinalProperty(FDisplay, w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+  if (e.size() < 4) return c;
+  return TXRect{c.X - static_cast<int>(e[0]), c.Y - static_cast<int>(e[2]), c.W + static_cast<int>(e[0] + e[1]),
+                c.H + static_cast<int>(e[2] + e[3])};
+}
+
+bool TX11Session::Maximized(Window w) {
+  Atom vert = XInternAtom(FDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  Atom horz = XInternAtom(FDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  bool v = false, h = false;
+  for (long a : CardinalProperty(FDisplay, w, "_NET_WM_STATE")) {
+    v = v || static_cast<Atom>(a) == vert;
+    h = h || static_cast<Atom>(a) == horz;
+  }
+  return v && h;
+}
+
+void TX11Session::SetMaximized(Window w, bool maximized) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(FDisplay, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = maximized ? 1 : 0;
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(FDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(FDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = 2;  // a user's request
+  XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(FDisplay);
+}
+
+void TX11Session::MoveResize(Window w, const TXRect& client) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(FDisplay, "_NET_MOVERESIZE_WINDOW", False);
+  e.xclient.format = 32;
+  // Static gravity (the client's own corner), x, y, width and height given, by the user.
+  e.xclient.data.l[0] = StaticGravity | (0xF << 8) | (2 << 12);
+  e.xclient.data.l[1] = client.X;
+  e.xclient.data.l[2] = client.Y;
+  e.xclient.data.l[3] = client.W;
+  e.xclient.data.l[4] = client.H;
+  XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(FDisplay);
+}
+
+TXImage TX11Session::Grab() {
+  TXImage r;
+  Window root = DefaultRootWindow(FDisplay);
+  XWindowAttributes a;
+  XGetWindowAttributes(FDisplay, root, &a);
+  XImage* image = XGetImage(FDisplay, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!image) return r;
+  r.Width = a.width;
+  r.Height = a.height;
+  r.Pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      r.Pixels[static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)] =
+          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return r;
+}
+
+TXImage TX11Session::GrabSettled(int timeoutMs) {
+  const auto start = Clock::now();
+  TXImage last = Grab();
+  while (ElapsedMs(start) < timeoutMs) {
+    Pause(250);
+    TXImage now = Grab();
+    if (now == last) return now;
+    last = std::move(now);
+  }
+  return last;
+}
+
+void TX11Session::MoveMouse(int x, int y) {
+  XTestFakeMotionEvent(FDisplay, -1, x, y, CurrentTime);
+  XFlush(FDisplay);
+}
+
+void TX11Session::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

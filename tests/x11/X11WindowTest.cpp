@@ -1,0 +1,180 @@
+// The real program in a real X server with a window manager: what only a window manager
+// does (maximising after the window is mapped, frames, a user's restore and resize) and a
+// slow start, seen from outside as a user sees it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "X11Session.h"
+#include "Graphics.h"
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+constexpr int kBoardW = 600, kBoardH = 622;
+// Where the board image and the mode panel sit in the stored layout.
+constexpr int kBoardDesignLeft = 134, kBoardDesignTop = 10;
+constexpr int kPanelLeft = 624, kPanelTop = 193;
+// The markers on the picture, in picture pixels: they paint their rings there.
+const TXRect kMarkers[] = {{152, 136, 121, 63}, {52, 560, 33, 64},  {148, 520, 81, 104}, {379, 143, 129, 57},
+                           {264, 24, 73, 57},   {56, 0, 201, 121}, {344, 0, 217, 121}};
+constexpr int kModeMarkerX = 152 + 60, kModeMarkerY = 136 + 31;
+
+std::vector<std::uint32_t> BoardPicture() {
+  std::ifstream in(SETTINGS_BOARD_JPG, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(bytes);
+  TPixelBuffer b = jpeg.Bitmap().Buffer();
+  std::vector<std::uint32_t> r;
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) r.push_back(b.Bits[static_cast<size_t>(y) * static_cast<size_t>(b.Stride) + static_cast<size_t>(x)] & 0xFFFFFFu);
+  return r;
+}
+
+bool InMarker(int x, int y) {
+  for (const TXRect& m : kMarkers)
+    if (x >= m.X && x < m.X + m.W && y >= m.Y && y < m.Y + m.H) return true;
+  return false;
+}
+
+// Pixels of the picture, outside the markers, that the screen does not show at (left, top).
+long PictureMismatches(const TXImage& screen, int left, int top) {
+  static const std::vector<std::uint32_t> picture = BoardPicture();
+  if (left < 0 || top < 0 || left + kBoardW > screen.Width || top + kBoardH > screen.Height) return -1;
+  long wrong = 0;
+  for (int y = 0; y < kBoardH; ++y)
+    for (int x = 0; x < kBoardW; ++x)
+      if (!InMarker(x, y) && screen.At(left + x, top + y) != picture[static_cast<size_t>(y * kBoardW + x)]) ++wrong;
+  return wrong;
+}
+
+class X11Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = TX11Session::Unavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    FX = std::make_unique<TX11Session>(kScreenW, kScreenH);
+    ASSERT_TRUE(FX->Started()) << "Xvfb with openbox did not start";
+  }
+
+  // Starts the program and waits for its main window; FMenuBar is the menu bar's height.
+  void Start(std::vector<std::string> options = {}) {
+    options.insert(options.begin(), SETTINGS_X11_PROBE);
+    FX->Launch(options);
+    const std::string line = FX->ReadLine(30000);
+    ASSERT_EQ(line.rfind("menubar ", 0), 0u) << "the program said: '" << line << "'";
+    FMenuBar = std::stoi(line.substr(8));
+    ASSERT_EQ(FX->ReadLine(30000), "first-frame");
+    FMain = FX->WaitForWindow("Setup", 30000);
+    ASSERT_NE(FMain, 0u) << "no window \"Setup\"";
+  }
+
+  // The board image's place in the client area as the layout puts it: centred on the
+  // window's outer size.
+  TXRect ExpectedBoard() {
+    const TXRect frame = FX->FrameRect(FMain);
+    return TXRect{(frame.W - kBoardW) / 2, (frame.H - kBoardH) / 2, kBoardW, kBoardH};
+  }
+
+  // Where the client area (below the menu bar) is on the screen.
+  TXRect ClientArea() {
+    TXRect c = FX->ClientRect(FMain);
+    return TXRect{c.X, c.Y + FMenuBar, c.W, c.H - FMenuBar};
+  }
+
+  // The picture whole at its centred place, after the program has settled.
+  void ExpectBoardCentred(const char* when) {
+    const TXImage screen = FX->GrabSettled(20000);
+    const TXRect client = ClientArea(), board = ExpectedBoard();
+    const long wrong = PictureMismatches(screen, client.X + board.X, client.Y + board.Y);
+    EXPECT_EQ(wrong, 0) << when << ": the picture is not whole at client (" << board.X << ", " << board.Y
+                        << ") (-1: not on the screen there)";
+  }
+
+  // Hovers the first mode block: "Mode Settings" opens with its frame's corner at the
+  // panel's stored place, moved as far as centring moved the board.
+  void ExpectModePopupInPlace() {
+    const TXRect client = ClientArea(), board = ExpectedBoard();
+    FX->MoveMouse(client.X + board.X + kModeMarkerX - 20, client.Y + board.Y + kModeMarkerY);
+    TX11Session::Pause(100);
+    FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
+    const Window popup = FX->WaitForWindow("Mode Settings", 20000);
+    ASSERT_NE(popup, 0u) << "hovering the mode block opened no \"Mode Settings\"";
+    FX->GrabSettled(20000);
+    const TXRect frame = FX->FrameRect(popup);
+    int left = kPanelLeft + board.X - kBoardDesignLeft, top = kPanelTop + board.Y - kBoardDesignTop;
+    if (left < 0)
+      left = 0;
+    else if (left + frame.W > kScreenW)
+      left = kScreenW - frame.W;
+    if (top < 0)
+      top = 0;
+    else if (top + frame.H > kScreenH)
+      top = kScreenH - frame.H;
+    EXPECT_EQ(frame.X, left);
+    EXPECT_EQ(frame.Y, top);
+  }
+
+  std::unique_ptr<TX11Session> FX;
+  Window FMain = 0;
+  int FMenuBar = 0;
+};
+
+struct TStartCase {
+  const char* Name;
+  std::vector<std::string> Options;
+};
+
+class X11Start : public X11Window, public ::testing::WithParamInterface<TStartCase> {};
+
+// A slow machine: the first frame comes late (the window manager has maximised the window
+// long before), or the program is held right after it (the window manager maximises the
+// window while the program shows its first frame at the size it was mapped with).
+TEST_P(X11Start, OpensMaximisedWithTheBoardWholeAndCentredAndThePopupInPlace) {
+  Start(GetParam().Options);
+  if (HasFatalFailure()) return;
+  ExpectBoardCentred("after the start");
+  EXPECT_TRUE(FX->Maximized(FMain));
+  EXPECT_EQ(ExpectedBoard().X, (kScreenW - kBoardW) / 2);
+  ExpectModePopupInPlace();
+  EXPECT_TRUE(FX->ProgramRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, X11Start,
+                         ::testing::Values(TStartCase{"Plain", {}},
+                                           TStartCase{"DelayBeforeFirstFrame", {"--delay-before-first-frame", "1500"}},
+                                           TStartCase{"DelayAfterFirstFrame", {"--delay-after-first-frame", "1500"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(X11Window, RestoreAndMaximiseAgainRecentreTheBoardWithoutAHover) {
+  Start();
+  if (HasFatalFailure()) return;
+  ExpectBoardCentred("maximised");
+  FX->SetMaximized(FMain, false);
+  for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+  ASSERT_FALSE(FX->Maximized(FMain));
+  ExpectBoardCentred("restored");
+  EXPECT_LT(FX->FrameRect(FMain).W, kScreenW);
+  FX->SetMaximized(FMain, true);
+  for (int i = 0; i < 100 && !FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+  ExpectBoardCentred("maximised again");
+  ExpectModePopupInPlace();
+}
+
+TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
+  Start();
+  if (HasFatalFailure()) return;
+  FX->SetMaximized(FMain, false);
+  for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+  FX->GrabSettled(20000);
+  FX->MoveResize(FMain, TXRect{40, 60, 1100, 900});
+  for (int i = 0; i < 100 && FX->ClientRect(FMain).W != 1100; ++i) TX11Session::Pause(50);
+  ASSERT_EQ(FX->ClientRect(FMain).W, 1100);
+  ExpectBoardCentred("resized to 1100 x 900");
+  ExpectModePopupInPlace();
+}
+
+}  // namespace
