@@ -399,3 +399,40 @@ TEST_F(MainFormTest, RunsMaximisedAndKeepsTheStoredBoundsForRestoring) {
   Form->SetWindowState(wsNormal);
   EXPECT_EQ(Form->BoundsRect(), Bounds(207, 160, 929, 817));
 }
+
+// Whatever changes the window's size (the window manager maximising it late, the user
+// restoring or resizing it, a frame that comes and goes), the board centres itself at the
+// next paint without a hover, and popups are placed from its stored position.
+TEST_F(MainFormTest, TheBoardRecentresAfterEverySizeChangeWithoutAHover) {
+  auto* board = dynamic_cast<TBoardImage*>(Form->FindComponent("BoardImage1"));
+  ASSERT_NE(board, nullptr);
+  Form->SetWindowState(wsNormal);  // first shown at its restore size, as before a late maximise
+  Application->Run();
+  FSession.Platform().ProcessMessages();
+  EXPECT_EQ(board->Left(), (929 - 600) / 2);
+  EXPECT_EQ(board->Top(), (817 - 622) / 2);
+  struct TCase {
+    const char* What;
+    std::function<void()> Do;
+    int Left, Top;
+  };
+  const TCase cases[] = {
+      {"maximised by the window manager", [&] { Application->WindowStateChanged(Form, wsMaximized); }, 340, 201},
+      {"restored by the user", [&] { Application->WindowStateChanged(Form, wsNormal); }, 164, 97},
+      {"resized by the user", [&] { Application->WindowMovedByUser(Form, Bounds(40, 60, 1000, 900)); }, 200, 139},
+      {"its frame grew", [&] {
+         Application->WindowFrameChanged(Form, TSize{8, 8});
+         Application->WindowMovedByUser(Form, Bounds(36, 56, 1008, 908));
+       }, 204, 143},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Do();
+    FSession.Platform().ProcessMessages();
+    EXPECT_EQ(board->Left(), c.Left);
+    EXPECT_EQ(board->Top(), c.Top);
+    EXPECT_FALSE(board->SurfaceDirty());
+  }
+  EXPECT_EQ(board->DesignLeft(), 134);
+  EXPECT_EQ(board->DesignTop(), 10);
+}

@@ -213,6 +213,83 @@ TEST(Forms, ConstraintsKeepAFormFromShrinkingBelowItsMinimum) {
   EXPECT_EQ(form->BoundsRect(), Bounds(50, 60, 400, 500));
 }
 
+// The window system's real frame differs from the guess the limits were given with: the
+// limits move with the frame, so the client area keeps them; the user's Constraints stay.
+TEST(Forms, SizeLimitsFollowTheRealFrameAndLeaveTheConstraintsAlone) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 209, 342);
+  form->Constraints().SetMinWidth(209);
+  form->Constraints().SetMinHeight(342);
+  form->Show();
+  // The frame turns out 4 wider and 10 higher than guessed; the window kept its client
+  // area, so its outer size grew by as much.
+  Application->WindowFrameChanged(form, TSize{4, 10});
+  Application->WindowMovedByUser(form, Bounds(10, 10, 213, 352));
+  EXPECT_EQ(form->Constraints().MinWidth(), 209);
+  EXPECT_EQ(form->Constraints().MinHeight(), 342);
+  EXPECT_EQ(form->LimitMinWidth(), 213);
+  EXPECT_EQ(form->LimitMinHeight(), 352);
+  session.Platform().MoveWindow(form, Bounds(10, 10, 100, 100));
+  EXPECT_EQ(form->BoundsRect(), Bounds(10, 10, 213, 352));
+  // New constraints are given with the frame as it is now.
+  form->Constraints().SetMinWidth(300);
+  EXPECT_EQ(form->LimitMinWidth(), 300);
+  EXPECT_EQ(form->LimitMinHeight(), 342);
+  EXPECT_EQ(form->Width(), 300);
+}
+
+TEST(Forms, WindowStateAndFocusReportedByTheWindowSystemAreTheCoresToApply) {
+  THeadlessSession session(1024, 768);
+  auto* form = new TForm(Application);
+  form->SetPosition(poDesigned);
+  form->SetBounds(100, 50, 400, 300);
+  auto* first = new TButton(form);
+  first->SetParent(form);
+  auto* second = new TButton(form);
+  second->SetParent(form);
+  form->Show();
+  Application->WindowStateChanged(form, wsMaximized);
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  EXPECT_EQ(form->BoundsRect(), Rect(0, 0, 1024, 768));
+  Application->WindowStateChanged(form, wsNormal);
+  EXPECT_EQ(form->BoundsRect(), Bounds(100, 50, 400, 300));
+  Application->ControlFocused(second);
+  EXPECT_EQ(form->ActiveControl(), second);
+  EXPECT_TRUE(second->Focused());
+}
+
+// Enter belongs to an editable memo that wants its returns; otherwise it presses the
+// Default button.
+TEST(Forms, EnterInAMemoPressesTheDefaultButtonOnlyWhenTheMemoLeavesIt) {
+  struct TCase {
+    bool ReadOnly, WantReturns, Pressed;
+  };
+  for (const TCase& c : {TCase{false, true, false}, TCase{true, true, true}, TCase{false, false, true}}) {
+    SCOPED_TRACE(std::string("ReadOnly ") + (c.ReadOnly ? "on" : "off") + ", WantReturns " + (c.WantReturns ? "on" : "off"));
+    THeadlessSession session;
+    auto* form = new TForm(Application);
+    int presses = 0;
+    struct TRec : TObject {
+      int* Count;
+      void Ok(TObject*) { ++*Count; }
+    } rec;
+    rec.Count = &presses;
+    auto* ok = new TButton(form);
+    ok->SetParent(form);
+    ok->SetDefault(true);
+    ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetReadOnly(c.ReadOnly);
+    memo->SetWantReturns(c.WantReturns);
+    form->Show();
+    form->FocusControl(memo);
+    EXPECT_EQ(session.Platform().PressKey(VK_RETURN), c.Pressed);
+    EXPECT_EQ(presses, c.Pressed ? 1 : 0);
+  }
+}
+
 TEST(Forms, AlignedControlsShareTheClientArea) {
   THeadlessSession session;
   auto* form = new TForm(Application);

@@ -303,3 +303,93 @@ TEST_F(InputFixture, FreeingTheControlUnderTheCursorForgetsIt) {
   ui.MoveTo(form, 300, 200);  // no leave to a freed control
   EXPECT_TRUE(std::find(log.begin(), log.end(), "a.leave w0 l0") == log.end());
 }
+
+// A move and a press that reach the program together, before its idle moment: the press
+// meets a control that has had its enter, as a user sees it.
+TEST_F(InputFixture, APressRightAfterAMoveComesAfterTheEnterAndLeaveItCallsFor) {
+  ui.MoveTo(form, 300, 200);
+  Forget();
+  const TPoint overA = THeadlessPlatform::ScreenPoint(form, 20, 20);
+  ui.SetCursorPos(overA);
+  Application->MouseMoved(form, overA);
+  Application->MouseButtonDown(form, mbLeft, overA, 5000);
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+  EXPECT_EQ(Application->CaptureControl(), a);
+  Application->MouseButtonUp(form, mbLeft, overA, 5010);
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0", "a.click"}));
+  ui.ProcessMessages();  // the idle moment finds nothing more to send
+  EXPECT_EQ(log.size(), 2u);
+}
+
+namespace {
+// Handlers that free what they were called on.
+struct TFreer : TObject {
+  TControl* Victim = nullptr;
+  void Free(TObject*) {
+    delete Victim;
+    Victim = nullptr;
+  }
+};
+
+class TSelfFreeingPaint : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TControl* Victim = nullptr;  // freed at the first paint
+  void Paint() override {
+    Canvas().Brush().SetColor(clRed);
+    Canvas().FillRect(ClientRect());
+    TControl* victim = Victim;
+    Victim = nullptr;
+    delete victim;
+  }
+};
+}  // namespace
+
+// A handler may free its own control, or the form that holds it: the core uses neither
+// afterwards (the sanitizer build sees any use).
+TEST_F(InputFixture, AClickOrDoubleClickHandlerMayFreeItsOwnControl) {
+  TFreer freer;
+  freer.Victim = b;
+  b->OnClick = MakeEvent<&TFreer::Free>(&freer);
+  ui.ClickControl(b);
+  b = nullptr;
+  EXPECT_EQ(freer.Victim, nullptr);
+  EXPECT_EQ(Application->CaptureControl(), nullptr);
+  ui.MoveTo(form, 300, 200);
+  EXPECT_EQ(form->ControlCount(), 2);  // the panel and a
+}
+
+TEST_F(InputFixture, AClickHandlerMayFreeTheFormThatHoldsItsControl) {
+  TFreer freer;
+  freer.Victim = form;
+  a->OnClick = MakeEvent<&TFreer::Free>(&freer);
+  ui.Click(THeadlessPlatform::ScreenPoint(form, 15, 15));
+  form = nullptr;
+  EXPECT_EQ(Screen->FormCount(), 0);
+  ui.ProcessMessages();
+}
+
+TEST(Painting, APaintHandlerMayFreeItsControlOrTheSurfaceItPaintsOn) {
+  for (bool freePanel : {false, true}) {
+    SCOPED_TRACE(freePanel ? "frees the panel it paints on" : "frees itself");
+    THeadlessSession session;
+    auto* form = new TForm(Application);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 100, 100);
+    auto* painter = new TSelfFreeingPaint(panel);
+    painter->SetParent(panel);
+    painter->SetBounds(10, 10, 20, 20);
+    auto* after = new TSelfFreeingPaint(panel);  // painted after it, when it is still there
+    after->SetParent(panel);
+    painter->Victim = freePanel ? static_cast<TControl*>(panel) : painter;
+    form->Show();
+    session.Platform().ProcessMessages();
+    EXPECT_EQ(form->ControlCount(), freePanel ? 0 : 1);
+    if (!freePanel) {
+      EXPECT_EQ(panel->ControlCount(), 1);
+    }
+    form->Invalidate();
+    session.Platform().ProcessMessages();  // painting goes on with what is left
+  }
+}
