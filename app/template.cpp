@@ -65,9 +65,6 @@ void TMainForm::Register() {
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (!gProgramClassesRegistered) RegisterProgramClasses();
-  // A form read from a description opens where the description places it, unless the
-  // description names another position.
-  SetPosition(poDesigned);
   TReader::ReadRootComponent(this, MainFormDescription());
   TakeReference(MainMenu1, "MainMenu1");
   TakeReference(File1, "File1");

@@ -332,5 +332,9 @@ void TBoardHighlight::Register() {
       EnumProp<THighlightType>("HighlightType", &TBoardHighlight::SetHighlightType, "htSettings"),
       RefProp("RadioPanel", &TBoardHighlight::SetRadioPanel),
       StringProp("Title", &TBoardHighlight::SetTitle),
-  });
+  },
+      // Published, in this order (the rest of what the parent classes offer is not):
+      {"CreatePopup", "HighlightType", "RadioPanel", "Title", "Align", "Anchors", "Enabled",
+       "Constraints", "ParentShowHint", "ShowHint", "Visible", "OnClick", "OnMouseDown", "OnMouseMove",
+       "OnMouseUp"});
 }

@@ -222,6 +222,10 @@ void TBoardImage::Register() {
       CustomProp<TBoardImage>("Picture.Data", &ReadPictureData),
       BoolProp("Stretch", &TBoardImage::SetStretch, "False"),
       BoolProp("Transparent", &TBoardImage::SetTransparent, "False"),
-  });
+  },
+      // Published, in this order (the rest of what the parent classes offer is not):
+      {"First", "Menu", "CenterOnForm", "Scale", "Align", "Anchors", "AutoSize", "Center", "Constraints",
+       "Enabled", "ParentShowHint", "Picture", "PopupMenu", "ShowHint", "Stretch", "Transparent", "Visible",
+       "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
   (void)registration;
 }

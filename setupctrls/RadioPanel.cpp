@@ -71,5 +71,12 @@ void TRadioPanel::Register() {
       EventProp("OnRadioChange", &TRadioPanel::OnRadioChange),
       EventProp("OnActivate", &TRadioPanel::OnActivate),
       EventProp("OnDeactivate", &TRadioPanel::OnDeactivate),
-  });
+  },
+      // Published, in this order (the rest of what the parent classes offer is not):
+      {"RadioEnabled", "Lines", "MemoHeight", "Align", "FinalAnchors", "BevelInner", "BevelOuter",
+       "BevelWidth", "BiDiMode", "BorderWidth", "BorderStyle", "Color", "Constraints", "Ctl3D", "Enabled",
+       "FullRepaint", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
+       "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible", "OnRadioChange", "OnActivate",
+       "OnDeactivate", "OnCanResize", "OnClick", "OnConstrainedResize", "OnDblClick", "OnEnter", "OnExit",
+       "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
 }

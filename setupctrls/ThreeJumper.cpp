@@ -134,5 +134,9 @@ void TThreeJumper::Register() {
       EnumProp<TBorderStyle>("BorderStyle", &TThreeJumper::SetBorderStyle, "bsSingle"),
       BoolProp("AllowOpen", &TThreeJumper::SetAllowOpen, "True"),
       EventProp("OnClick", &TControl::OnClick),
-  });
+  },
+      // Published, in this order (the rest of what the parent classes offer is not):
+      {"JumperState", "BaseColor", "PinColor", "JumperColor", "Orientation", "BorderStyle", "AllowOpen",
+       "Align", "Anchors", "Enabled", "Constraints", "ParentShowHint", "ShowHint", "Visible",
+       "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnClick"});
 }

@@ -118,5 +118,9 @@ void TTwoJumper::Register() {
       EnumProp<TOrientationType>("Orientation", &TTwoJumper::SetOrientation, "otUp"),
       EnumProp<TBorderStyle>("BorderStyle", &TTwoJumper::SetBorderStyle, "bsSingle"),
       EventProp("OnClick", &TControl::OnClick),
-  });
+  },
+      // Published, in this order (the rest of what the parent classes offer is not):
+      {"Closed", "BaseColor", "PinColor", "JumperColor", "Orientation", "BorderStyle", "OnClick",
+       "Align", "Anchors", "Enabled", "Constraints", "ParentShowHint", "ShowHint", "Visible",
+       "OnMouseDown", "OnMouseMove", "OnMouseUp"});
 }

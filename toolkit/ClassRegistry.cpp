@@ -51,14 +51,54 @@ void TClassRegistry::Register(TClassEntry entry) {
 
 const TClassEntry* TClassRegistry::Find(const String& className) { return FindEntry(className); }
 
-const TPropInfo* TClassRegistry::FindProperty(const TClassInfo& info, const String& name) {
+namespace {
+
+const TPropInfo* FindDeclared(const TClassInfo& info, const String& name, bool& hidden) {
+  hidden = false;
+  bool filtered = false;
   for (const TClassInfo* c = &info; c; c = c->Parent) {
     const TClassEntry* e = FindEntry(c->Name);
     if (!e) continue;
+    if (!filtered) {
+      for (const TPropInfo& p : e->Props)
+        if (SameText(p.Name, name)) return &p;
+      if (!e->Published.empty()) {
+        // What the nearest class with a published list leaves out is not published.
+        filtered = true;
+        const String head = name.substr(0, name.find('.'));
+        // Every control publishes its place and size, and every component its Tag.
+        static const char* const always[] = {"Left", "Top", "Width", "Height", "Hint", "Tag"};
+        bool listed = false;
+        for (const char* a : always) listed = listed || SameText(head, a);
+        for (const String& p : e->Published) listed = listed || SameText(head, p);
+        if (!listed) hidden = true;
+      }
+      continue;
+    }
     for (const TPropInfo& p : e->Props)
-      if (SameText(p.Name, name)) return &p;
+      if (SameText(p.Name, name)) return hidden ? nullptr : &p;
   }
   return nullptr;
+}
+
+}  // namespace
+
+const TPropInfo* TClassRegistry::FindProperty(const TClassInfo& info, const String& name) {
+  bool hidden = false;
+  const TPropInfo* p = FindDeclared(info, name, hidden);
+  return hidden ? nullptr : p;
+}
+
+bool TClassRegistry::Unpublished(const TClassInfo& info, const String& name) {
+  bool hidden = false;
+  FindDeclared(info, name, hidden);
+  if (!hidden) return false;
+  // Hidden, and declared by a parent class.
+  for (const TClassInfo* c = &info; c; c = c->Parent)
+    if (const TClassEntry* e = FindEntry(c->Name))
+      for (const TPropInfo& p : e->Props)
+        if (SameText(p.Name, name)) return true;
+  return false;
 }
 
 void TClassRegistry::RegisterMethods(const TClassInfo& info, std::vector<TMethodEntry> methods) {

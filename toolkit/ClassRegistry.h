@@ -56,6 +56,11 @@ struct TClassEntry {
   const TClassInfo* Info = nullptr;
   std::function<TComponent*(TComponent* owner)> Create;  // null for abstract classes
   std::vector<TPropInfo> Props;
+  // The class's whole published list, inherited properties included, when it publishes
+  // only some of what its parent classes offer (a jumper has no Caption). Empty: every
+  // property of the parent classes is published. A dotted property ("Font.Name") is
+  // published with its first part ("Font").
+  std::vector<String> Published;
 };
 
 struct TMethodEntry {
@@ -68,8 +73,11 @@ class TClassRegistry {
  public:
   static void Register(TClassEntry entry);
   static const TClassEntry* Find(const String& className);
-  // The property of the class or of one of its parents; nullptr when unknown.
+  // The published property of the class or of one of its parents; nullptr when unknown or
+  // not published by the class.
   static const TPropInfo* FindProperty(const TClassInfo& info, const String& name);
+  // The property exists in a parent class, but this class does not publish it.
+  static bool Unpublished(const TClassInfo& info, const String& name);
   static void RegisterMethods(const TClassInfo& info, std::vector<TMethodEntry> methods);
   // A published method of the class or its parents; nullptr when unknown.
   static const TMethodEntry* FindMethod(const TClassInfo& info, const String& name);
@@ -78,12 +86,13 @@ class TClassRegistry {
 struct TClassRegistration {};
 
 template <typename T, typename Parent>
-TClassRegistration RegisterComponentClass(std::vector<TPropInfo> props) {
+TClassRegistration RegisterComponentClass(std::vector<TPropInfo> props, std::vector<String> published = {}) {
   TClassEntry e;
   e.Info = &T::StaticClassInfo();
   if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
     e.Create = [](TComponent* owner) -> TComponent* { return new T(owner); };
   e.Props = std::move(props);
+  e.Published = std::move(published);
   TClassRegistry::Register(std::move(e));
   return {};
 }

@@ -11,6 +11,7 @@
 
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 enum class TControlStyleKind : Byte {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -115,6 +116,9 @@ class TControl : public TComponent {
   void SetParentShowHint(bool v) { FParentShowHint = v; }
   const String& Hint() const { return FHint; }
   void SetHint(const String& v) { FHint = v; }
+  // A plain reference, neither owned nor watched.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
 
   void SetName(const String& name) override;
 
@@ -187,6 +191,7 @@ class TControl : public TComponent {
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   bool FShowHint = false;
+  TPopupMenu* FPopupMenu = nullptr;
   bool FParentShowHint = true;
   String FHint;
   // Anchor rules: the control's rectangle and the parent's client size when they were

@@ -240,6 +240,7 @@ class TDescriptionReader {
     FRootName = name;
     FRead.push_back(FRoot);
     FRoot->BeginLoading();
+    ApplyStoredDefaults(FRoot);
     if (FRoot->Name().empty()) NameRoot(name, header.Line);
     ReadBody(FRoot);
     const TToken& rest = FLex.Peek();
@@ -321,6 +322,22 @@ class TDescriptionReader {
     ReadBody(comp);
   }
 
+  // A description leaves out every property that has its declared default. Where a class
+  // made without a description starts otherwise (a form made in code is placed by the
+  // window system, a stored form where its description puts it), the declared default is
+  // set before the stored values are read.
+  void ApplyStoredDefaults(TComponent* comp) {
+    static const char* const differing[] = {"Position"};
+    for (const char* name : differing) {
+      const TPropInfo* prop = TClassRegistry::FindProperty(comp->ClassInfo(), name);
+      if (!prop || prop->Kind != TPropInfo::pkPlain || !prop->Write || prop->Default.empty()) continue;
+      TValue value;
+      value.Kind = TValue::vaIdent;
+      value.Str = prop->Default;
+      prop->Write(comp, value);
+    }
+  }
+
   // Controls join the enclosing windowed control; menu items join the enclosing menu or
   // item; other components are only owned by the root.
   void Place(TComponent* comp, TComponent* parent, int line) {
@@ -333,6 +350,8 @@ class TDescriptionReader {
     } else if (auto* item = dynamic_cast<TMenuItem*>(comp)) {
       if (auto* menu = dynamic_cast<TMainMenu*>(parent))
         menu->Items()->Add(item);
+      else if (auto* popup = dynamic_cast<TPopupMenu*>(parent))
+        popup->Items()->Add(item);
       else if (auto* parentItem = dynamic_cast<TMenuItem*>(parent))
         parentItem->Add(item);
     }
@@ -340,6 +359,8 @@ class TDescriptionReader {
 
   void SetProperty(TComponent* comp, const String& name, const TValue& value, int line) {
     const TPropInfo* prop = TClassRegistry::FindProperty(comp->ClassInfo(), name);
+    if (!prop && TClassRegistry::Unpublished(comp->ClassInfo(), name))
+      Fail(line, "property '" + name + "' is not published by " + comp->ClassName() + " (" + DisplayName(comp) + ")");
     if (!prop) Fail(line, "unknown property '" + name + "' of " + comp->ClassName());
     switch (prop->Kind) {
       case TPropInfo::pkPlain:

@@ -96,6 +96,12 @@ TMainMenu::~TMainMenu() {
   FItems->FMenu = nullptr;
 }
 
+TK_IMPLEMENT_CLASS(TPopupMenu, TComponent)
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) {}
+
+TPopupMenu::~TPopupMenu() { Destroying(); }
+
 void TMainMenu::Changed() {
   if (FForm && !ComponentState().Contains(csDestroying)) FForm->MenuChanged();
 }

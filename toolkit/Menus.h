@@ -69,6 +69,18 @@ class TMainMenu : public TComponent {
   TCustomForm* FForm = nullptr;
 };
 
+// A menu a control names as its PopupMenu.
+class TPopupMenu : public TComponent {
+  TK_CLASS(TPopupMenu, TComponent)
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+  TMenuItem* Items() const { return FItems; }
+
+ private:
+  TMenuItem* FItems;
+};
+
 // Removes '&' accelerators the way menus show captions ("&&" shows one '&').
 String StripHotkey(const String& caption);
 // The accelerator character of a caption, or 0.

@@ -94,6 +94,7 @@ void RegisterControlLevel() {
       BoolProp<TControl>("ShowHint", &TControl::SetShowHint, "False"),
       BoolProp<TControl>("ParentShowHint", &TControl::SetParentShowHint, "True"),
       StringProp<TControl>("Hint", &TControl::SetHint),
+      RefProp<TControl, TPopupMenu>("PopupMenu", &TControl::SetPopupMenu),
       CustomProp<TControl>(
           "Constraints.MinWidth",
           [](TControl* c, const TValue& v) { c->Constraints().SetMinWidth(static_cast<int>(ValueInteger(v))); }, "0"),
@@ -176,6 +177,7 @@ void RegisterStandardControls() {
 
 void RegisterMenus() {
   RegisterComponentClass<TMainMenu, TComponent>({});
+  RegisterComponentClass<TPopupMenu, TComponent>({});
   RegisterComponentClass<TMenuItem, TComponent>({
       StringProp<TMenuItem>("Caption", &TMenuItem::SetCaption),
       BoolProp<TMenuItem>("Checked", &TMenuItem::SetChecked, "False"),

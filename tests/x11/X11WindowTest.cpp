@@ -128,6 +128,8 @@ struct TStartCase {
   std::vector<std::string> Options;
 };
 
+void PrintTo(const TStartCase& c, std::ostream* os) { *os << c.Name; }
+
 class X11Start : public X11Window, public ::testing::WithParamInterface<TStartCase> {};
 
 // A slow machine: the first frame comes late (the window manager has maximised the window
