@@ -388,3 +388,25 @@ TEST_F(QtBackend, TextIsDrawnInTheFontColourInsideTheClipOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored sizes were laid out with the classic sans serif at 8 points (height -11),
+// whose lines are 13 pixels high; the stand-in font measures the same, and a label in it
+// keeps its stored 13-pixel height.
+TEST_F(QtBackend, TheStoredFontMeasuresThirteenPixelsHigh) {
+  TFont font;
+  font.SetName("MS Sans Serif");
+  font.SetHeight(-11);
+  EXPECT_EQ(FPlatform.Text().TextExtent(font, "RS485 Mode TX").cy, 13);
+  EXPECT_EQ(FPlatform.Text().TextExtent(font, "").cy, 13);
+  auto* form = new TForm(Application);
+  form->Font().Assign(&font);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption("RS 485 TxRx+");
+  label->SetAutoSize(true);
+  EXPECT_EQ(label->Height(), 13);
+}
+
+}  // namespace
