@@ -134,12 +134,25 @@ TX11Session::TX11Session(int width, int height) {
   FDisplay = XOpenDisplay(FName.c_str());
   if (!FDisplay) return;
   XSetErrorHandler(IgnoreErrors);
+  if (!StartWindowManager()) Stop();
+}
+
+bool TX11Session::StartWindowManager() {
+  Window root = DefaultRootWindow(FDisplay);
+  XDeleteProperty(FDisplay, root, XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False));
+  XSync(FDisplay, False);
   FWm = Spawn({"openbox"}, {"DISPLAY=" + FName}, -1, -1);
   // The window manager is there once it names itself on the root window.
-  Window root = DefaultRootWindow(FDisplay);
   const auto wmStart = Clock::now();
   while (ElapsedMs(wmStart) < 15000 && CardinalProperty(FDisplay, root, "_NET_SUPPORTING_WM_CHECK").empty()) Pause(50);
-  if (CardinalProperty(FDisplay, root, "_NET_SUPPORTING_WM_CHECK").empty()) Stop();
+  return !CardinalProperty(FDisplay, root, "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+void TX11Session::KillWindowManager() {
+  if (FWm <= 0) return;
+  kill(FWm, SIGKILL);
+  waitpid(FWm, nullptr, 0);
+  FWm = -1;
 }
 
 TX11Session::~TX11Session() { Stop(); }
@@ -283,6 +296,13 @@ TXImage TX11Session::GrabSettled(int timeoutMs) {
 
 void TX11Session::MoveMouse(int x, int y) {
   XTestFakeMotionEvent(FDisplay, -1, x, y, CurrentTime);
+  XFlush(FDisplay);
+}
+
+void TX11Session::Click(int x, int y) {
+  MoveMouse(x, y);
+  XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
   XFlush(FDisplay);
 }
 

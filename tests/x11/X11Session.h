@@ -61,6 +61,10 @@ class TX11Session {
   // timeoutMs; returns the last grab.
   TXImage GrabSettled(int timeoutMs);
   void MoveMouse(int x, int y);
+  void Click(int x, int y);
+  // The window manager goes away (killed) and comes back.
+  void KillWindowManager();
+  bool StartWindowManager();
   static void Pause(int ms);
 
  private:

@@ -40,15 +40,40 @@ bool InMarker(int x, int y) {
   return false;
 }
 
-// Pixels of the picture, outside the markers, that the screen does not show at (left, top).
-long PictureMismatches(const TXImage& screen, int left, int top) {
+// Pixels of the picture, outside the markers and outside a window above it (`covered`, on
+// the screen), that the screen does not show at (left, top).
+long PictureMismatches(const TXImage& screen, int left, int top, const TXRect& covered = {}) {
   static const std::vector<std::uint32_t> picture = BoardPicture();
   if (left < 0 || top < 0 || left + kBoardW > screen.Width || top + kBoardH > screen.Height) return -1;
   long wrong = 0;
   for (int y = 0; y < kBoardH; ++y)
     for (int x = 0; x < kBoardW; ++x)
-      if (!InMarker(x, y) && screen.At(left + x, top + y) != picture[static_cast<size_t>(y * kBoardW + x)]) ++wrong;
+      if (!InMarker(x, y) &&
+          !(left + x >= covered.X && left + x < covered.X + covered.W && top + y >= covered.Y && top + y < covered.Y + covered.H) &&
+          screen.At(left + x, top + y) != picture[static_cast<size_t>(y * kBoardW + x)])
+        ++wrong;
   return wrong;
+}
+
+// Where the picture is whole (outside the markers and `covered`) within `radius` pixels of
+// (left, top); false when nowhere.
+bool FindPicture(const TXImage& screen, int left, int top, int radius, const TXRect& covered, int& foundLeft, int& foundTop) {
+  static const std::vector<std::uint32_t> picture = BoardPicture();
+  constexpr int stripY = 300, stripX = 280, stripW = 40;  // a strip no marker covers
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int x = left + dx, y = top + dy;
+      if (x < 0 || y < 0 || x + kBoardW > screen.Width || y + kBoardH > screen.Height) continue;
+      bool strip = true;
+      for (int i = 0; i < stripW && strip; ++i)
+        strip = screen.At(x + stripX + i, y + stripY) == picture[static_cast<size_t>(stripY * kBoardW + stripX + i)];
+      if (strip && PictureMismatches(screen, x, y, covered) == 0) {
+        foundLeft = x;
+        foundTop = y;
+        return true;
+      }
+    }
+  return false;
 }
 
 class X11Window : public ::testing::Test {
@@ -73,9 +98,9 @@ class X11Window : public ::testing::Test {
   }
 
   // The board image's place in the client area as the layout puts it: centred on the
-  // window's outer size.
+  // window's outer size (without a window manager, the window has no frame).
   TXRect ExpectedBoard() {
-    const TXRect frame = FX->FrameRect(FMain);
+    const TXRect frame = FNoWm ? FX->ClientRect(FMain) : FX->FrameRect(FMain);
     return TXRect{(frame.W - kBoardW) / 2, (frame.H - kBoardH) / 2, kBoardW, kBoardH};
   }
 
@@ -86,10 +111,11 @@ class X11Window : public ::testing::Test {
   }
 
   // The picture whole at its centred place, after the program has settled.
-  void ExpectBoardCentred(const char* when) {
+  void ExpectBoardCentred(const char* when, Window above = 0) {
     const TXImage screen = FX->GrabSettled(20000);
     const TXRect client = ClientArea(), board = ExpectedBoard();
-    const long wrong = PictureMismatches(screen, client.X + board.X, client.Y + board.Y);
+    const TXRect covered = above ? (FNoWm ? FX->ClientRect(above) : FX->FrameRect(above)) : TXRect{};
+    const long wrong = PictureMismatches(screen, client.X + board.X, client.Y + board.Y, covered);
     EXPECT_EQ(wrong, 0) << when << ": the picture is not whole at client (" << board.X << ", " << board.Y
                         << ") (-1: not on the screen there)";
   }
@@ -119,6 +145,7 @@ class X11Window : public ::testing::Test {
   }
 
   std::unique_ptr<TX11Session> FX;
+  bool FNoWm = false;
   Window FMain = 0;
   int FMenuBar = 0;
 };
@@ -164,6 +191,36 @@ TEST_F(X11Window, RestoreAndMaximiseAgainRecentreTheBoardWithoutAHover) {
   for (int i = 0; i < 100 && !FX->Maximized(FMain); ++i) TX11Session::Pause(50);
   ExpectBoardCentred("maximised again");
   ExpectModePopupInPlace();
+}
+
+// The window manager dies while a popup is pinned and comes back: the frames go and come,
+// the board re-centres for each, and nothing of the lit markers is left elsewhere.
+TEST_F(X11Window, TheWindowManagerGoingAndComingBackLeavesTheBoardWhole) {
+  Start();
+  if (HasFatalFailure()) return;
+  ExpectBoardCentred("at the start");
+  const TXRect client = ClientArea(), board = ExpectedBoard();
+  FX->Click(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
+  const Window popup = FX->WaitForWindow("Mode Settings", 20000);
+  ASSERT_NE(popup, 0u);
+  FX->GrabSettled(20000);
+  FX->KillWindowManager();
+  FNoWm = true;
+  FX->MoveMouse(5, kScreenH - 5);
+  // Without a window manager Qt keeps telling the last frame it knew, so the board may be
+  // centred for that frame: it must be whole, wherever it is.
+  {
+    const TXImage screen = FX->GrabSettled(20000);
+    const TXRect c = ClientArea(), b = ExpectedBoard();
+    int x = 0, y = 0;
+    EXPECT_TRUE(FindPicture(screen, c.X + b.X, c.Y + b.Y, 40, FX->ClientRect(popup), x, y))
+        << "without a window manager the picture is not whole near its place";
+  }
+  ASSERT_TRUE(FX->StartWindowManager());
+  FNoWm = false;
+  for (int i = 0; i < 100 && FX->FrameRect(FMain).W == FX->ClientRect(FMain).W; ++i) TX11Session::Pause(50);
+  ExpectBoardCentred("with the window manager back", popup);
+  EXPECT_TRUE(FX->ProgramRunning());
 }
 
 TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
