@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "QtEnvironment.h"
 #include "QtPlatform.h"
@@ -11,11 +12,14 @@
 
 int main(int argc, char** argv) {
   PrepareQtEnvironment();
-  if (!DisplayAvailable()) {
-    std::fprintf(stderr, "Settings: no display found; run it under a virtual one, e.g. xvfb-run -a %s\n", argv[0]);
+  const std::string displayProblem = DisplayProblem();
+  if (!displayProblem.empty()) {
+    std::fprintf(stderr, "Settings: %s\n", displayProblem.c_str());
     return 2;
   }
+  TQtStartGuard startGuard("Settings");
   QApplication app(argc, argv);
+  startGuard.Release();
   TQtPlatform platform;
   InitializeToolkit(&platform);
   int status = 0;

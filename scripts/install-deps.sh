@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the tests and the program need, when missing.
 # Runs apt-get only as root; otherwise it names what is missing and stops.
 set -eu
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
           libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils
           librsvg2-bin libjpeg-turbo-progs fonts-dejavu-core fonts-liberation
-          libx11-dev libxtst-dev)
+          libx11-dev libxtst-dev clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

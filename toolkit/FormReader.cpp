@@ -238,6 +238,7 @@ class TDescriptionReader {
     if (!SameText(cls.Text, FRoot->ClassName()))
       Fail(cls.Line, "the description is of class '" + cls.Text + "', not of " + FRoot->ClassName());
     FRootName = name;
+    TNesting nesting(*this, header.Line);
     FRead.push_back(FRoot);
     FRoot->BeginLoading();
     ApplyStoredDefaults(FRoot);
@@ -250,6 +251,22 @@ class TDescriptionReader {
   }
 
  private:
+  // One level of nesting (an object, or a set, list or collection value) while it is read.
+  class TNesting {
+   public:
+    TNesting(TDescriptionReader& reader, int line) : FReader(reader) {
+      if (FReader.FDepth == TReader::MaxNestingDepth)
+        Fail(line, "nested deeper than " + std::to_string(TReader::MaxNestingDepth) + " levels");
+      ++FReader.FDepth;
+    }
+    ~TNesting() { --FReader.FDepth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TDescriptionReader& FReader;
+  };
+
   String ExpectIdent(const char* what) {
     TToken t = FLex.Next();
     if (t.Kind != TToken::tkIdent) Fail(t.Line, String(what) + " expected, found " + t.Describe());
@@ -298,6 +315,7 @@ class TDescriptionReader {
 
   void ReadChild(TComponent* parent) {
     int line = FLex.Next().Line;  // 'object'
+    TNesting nesting(*this, line);
     String name = ExpectIdent("component name");
     ExpectSymbol(':');
     TToken cls = FLex.Next();
@@ -448,9 +466,12 @@ class TDescriptionReader {
         v.Bytes = std::move(t.Bytes);
         return v;
       case TToken::tkSymbol:
-        if (t.IsSymbol('[')) return ReadSet(v);
-        if (t.IsSymbol('(')) return ReadList(v);
-        if (t.IsSymbol('<')) return ReadCollection(v);
+        if (t.IsSymbol('[') || t.IsSymbol('(') || t.IsSymbol('<')) {
+          TNesting nesting(*this, t.Line);
+          if (t.IsSymbol('[')) return ReadSet(v);
+          if (t.IsSymbol('(')) return ReadList(v);
+          return ReadCollection(v);
+        }
         break;
       case TToken::tkEnd:
         break;
@@ -517,6 +538,7 @@ class TDescriptionReader {
   String FRootName;
   std::vector<TComponent*> FRead;  // in creation order, the root first
   std::vector<TFixup> FFixups;     // in the order of the text
+  int FDepth = 0;                  // objects and values open around the current token
 };
 
 }  // namespace

@@ -19,18 +19,24 @@
 // Values: integers, 'strings' ('' is a quote, #13 a character code, + joins pieces),
 // identifiers (enumerations, True/False, colours, references, methods), sets [a, b],
 // string lists ( 'a' 'b' ), binary data {hex} and collections < item ... end >.
+//
+// Nesting is limited: the root object is at depth 1, and every object, collection, set or
+// list inside another goes one deeper. A description deeper than MaxNestingDepth is
+// refused, so a hostile text cannot exhaust the stack.
 #pragma once
 
 #include "ClassRegistry.h"
 
 class TReader {
  public:
+  static constexpr int MaxNestingDepth = 100;
+
   // Loads the description into `root`, whose class the top object must name. Children are
   // created with the root as owner and the enclosing control as parent (menu items join
   // the enclosing menu or item). Every component is csLoading while plain properties are
   // read; references are resolved and events bound afterwards; then Loaded runs for every
   // component in creation order. The root's OnCreate is left to the caller.
   // Raises EReadError naming the line and the unknown class, property, component or
-  // method, or the malformed text.
+  // method, the malformed text, or the object or value that nests too deeply.
   static void ReadRootComponent(TComponent* root, const String& text);
 };

@@ -1,11 +1,62 @@
 #include "QtEnvironment.h"
 
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 bool IsSet(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
+}
+
+// A session bus libdbus finds without being told: the user bus of a systemd session.
+bool UserBusExists() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  struct stat info {};
+  return stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The platform Qt will try first: the first of QT_QPA_PLATFORM's names, without options.
+std::string ChosenPlatform() {
+  const char* v = std::getenv("QT_QPA_PLATFORM");
+  std::string name = v ? v : "";
+  name = name.substr(0, name.find(';'));
+  return name.substr(0, name.find(':'));
+}
+
+bool XDisplayOpens() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool opens = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opens;
+}
+
+// What the start guard keeps back.
+struct TKeptMessage {
+  QtMsgType Type;
+  QByteArray File, Function, Category;
+  int Line;
+  QString Text;
+};
+const char* gStartProgram = nullptr;
+QtMessageHandler gPreviousHandler = nullptr;
+std::vector<TKeptMessage> gKeptMessages;
+
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    const QString firstLine = text.section('\n', 0, 0);
+    std::fprintf(stderr, "%s: cannot start: %s\n", gStartProgram, firstLine.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(2);
+  }
+  gKeptMessages.push_back(
+      TKeptMessage{type, context.file, context.function, context.category, context.line, text});
 }
 }  // namespace
 
@@ -17,6 +68,47 @@ void PrepareQtEnvironment() {
   // is still being framed would otherwise carry stale pixels (a half-painted picture,
   // lit markers) to its new place.
   setenv("QT_NO_FAST_MOVE", "1", 1);
+  // Without a session bus, libdbus starts one the first time Qt looks for it (for the
+  // accessibility bus, or a desktop-wide menu bar): "dbus-launch --autolaunch", which writes
+  // under ~/.dbus and leaves a bus daemon running after the program. An address that cannot
+  // be reached (a path under a file) makes those look-ups fail at once; a session that has
+  // a bus is left as it is.
+  if (!IsSet("DBUS_SESSION_BUS_ADDRESS") && !UserBusExists())
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
 }
 
-bool DisplayAvailable() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+std::string DisplayProblem() {
+  std::string platform = ChosenPlatform();
+  if (platform.empty()) {
+    if (IsSet("DISPLAY")) {
+      platform = "xcb";
+    } else if (!IsSet("WAYLAND_DISPLAY")) {
+      return "no display found; run it under a virtual one, e.g. with xvfb-run -a";
+    }
+  }
+  if (platform != "xcb") return std::string();
+  if (!IsSet("DISPLAY")) return "no X display named (DISPLAY is not set)";
+  if (!XDisplayOpens()) return std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\"";
+  return std::string();
+}
+
+TQtStartGuard::TQtStartGuard(const char* program) {
+  gStartProgram = program;
+  gKeptMessages.clear();
+  gPreviousHandler = qInstallMessageHandler(StartMessageHandler);
+}
+
+TQtStartGuard::~TQtStartGuard() { Release(); }
+
+void TQtStartGuard::Release() {
+  if (!FActive) return;
+  FActive = false;
+  qInstallMessageHandler(gPreviousHandler);
+  for (const TKeptMessage& m : gKeptMessages) {
+    QMessageLogContext context(m.File.isEmpty() ? nullptr : m.File.constData(), m.Line,
+                               m.Function.isEmpty() ? nullptr : m.Function.constData(),
+                               m.Category.isEmpty() ? nullptr : m.Category.constData());
+    qt_message_output(m.Type, context, m.Text);
+  }
+  gKeptMessages.clear();
+}

@@ -1,13 +1,36 @@
 // What the program settles before Qt starts.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include <QtGlobal>
+
 // Call before the QApplication is made. On a Wayland session whose user has not chosen a Qt
 // platform, asks for the X11 one (through XWayland): Wayland does not let a program place
 // its top-level windows, and the popups must open where they are placed. Also selects Qt's
 // plain event dispatcher, whose "about to block" moment is the one where the queue has
-// really run empty (the toolkit's idle moment); QT_NO_GLIB set by the user is kept.
+// really run empty (the toolkit's idle moment); QT_NO_GLIB set by the user is kept. And,
+// when the session has no D-Bus session bus, keeps Qt from starting one.
 void PrepareQtEnvironment();
 
-// True when some display can be reached: an X display, a Wayland display, or a Qt
-// platform the user named (offscreen, vnc, ...).
-bool DisplayAvailable();
+// Why no display can be used, or an empty text when one can: no display named at all, or
+// an X display that cannot be opened (tried with a connection of its own when the X11
+// platform is the one Qt will take). Other platforms are left to Qt; see TQtStartGuard.
+std::string DisplayProblem();
+
+// Hold one while the QApplication is made: a fatal error of Qt meanwhile (a platform plugin
+// that cannot start) prints one line "<program>: cannot start: <Qt's reason>" and ends the
+// program with status 2 instead of aborting. Qt's other messages are kept back and passed
+// on when the guard is released (or destroyed).
+class TQtStartGuard {
+ public:
+  explicit TQtStartGuard(const char* program);
+  ~TQtStartGuard();
+  TQtStartGuard(const TQtStartGuard&) = delete;
+  TQtStartGuard& operator=(const TQtStartGuard&) = delete;
+  void Release();
+
+ private:
+  bool FActive = true;
+};

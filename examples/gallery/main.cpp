@@ -1,6 +1,7 @@
 // The control gallery on the Qt platform.
 #include <QApplication>
 #include <cstdio>
+#include <string>
 
 #include "GalleryForm.h"
 #include "QtEnvironment.h"
@@ -10,11 +11,14 @@
 
 int main(int argc, char** argv) {
   PrepareQtEnvironment();
-  if (!DisplayAvailable()) {
-    std::fprintf(stderr, "settings-gallery: no display found; run it under a virtual one, e.g. xvfb-run -a %s\n", argv[0]);
+  const std::string displayProblem = DisplayProblem();
+  if (!displayProblem.empty()) {
+    std::fprintf(stderr, "settings-gallery: %s\n", displayProblem.c_str());
     return 2;
   }
+  TQtStartGuard startGuard("settings-gallery");
   QApplication app(argc, argv);
+  startGuard.Release();
   TQtPlatform platform;
   InitializeToolkit(&platform);
   RegisterStandardClasses();

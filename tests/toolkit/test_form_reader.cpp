@@ -530,3 +530,81 @@ TEST_F(FormReaderTest, AfterAnErrorTheComponentsReadSoFarStayWithTheRoot) {
   EXPECT_EQ(static_cast<TControl*>(form->FindComponent("L"))->Parent(), form->FindComponent("P"));
   // The form frees them; the sanitizer run shows nothing is left behind.
 }
+
+// ---------------------------------------------------------------------------------------
+// Nesting depth
+
+namespace {
+
+// A description whose deepest point is `depth` (at least 4) levels down, the root object
+// being level 1. Of kind "panels": nested panels. Otherwise level 2 is a probe whose Rows
+// are collections nested down to level depth-1, each with one item holding the next, and
+// the innermost level is one more collection, a set or a list. Every opening is on a line
+// of its own; `*openLine` gets the line of the innermost one.
+String NestedDescription(const std::string& kind, int depth, int* openLine) {
+  std::string text = "object F: TReaderTestForm\n";
+  std::string closing = "end\n";
+  int line = 1;
+  if (kind == "panels") {
+    for (int level = 2; level <= depth; ++level, ++line) {
+      text += "object P" + std::to_string(level) + ": TPanel\n";
+      closing += "end\n";
+    }
+    *openLine = line;
+    return text + closing;
+  }
+  text += "object P: TReaderProbe\n";
+  closing.clear();
+  std::string name = "Rows";
+  for (int level = 3; level < depth; ++level, line += 2) {
+    text += name + " = <\nitem\n";
+    closing += "end\n>\n";
+    name = "Sub";
+  }
+  closing += "end\nend\n";
+  *openLine = line + 2;
+  if (kind == "collections") return text + "Sub = <\n>\n" + closing;
+  if (kind == "set") return text + "S = [\nakLeft]\n" + closing;
+  return text + "L = (\n'x')\n" + closing;
+}
+
+int Depth(const TControl* c) {
+  int depth = 1;
+  for (; c->Parent(); c = c->Parent()) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+// Up to the limit everything loads; one level more is refused at the line of the opening
+// that goes too deep, and so is a far deeper text, long before the stack could run out
+// (the sanitizer build has the least to spare).
+TEST_F(FormReaderTest, NestingUpToTheLimitLoadsAndDeeperIsRefusedAtItsLine) {
+  const int limit = TReader::MaxNestingDepth;
+  for (std::string kind : {"panels", "collections", "set", "list"}) {
+    int tooDeepLine = 0;
+    NestedDescription(kind, limit + 1, &tooDeepLine);
+    for (int depth : {limit - 1, limit, limit + 1, 200000}) {
+      SCOPED_TRACE(kind + " " + std::to_string(depth));
+      int openLine = 0;
+      String text = NestedDescription(kind, depth, &openLine);
+      auto form = std::make_unique<TReaderTestForm>(nullptr);
+      if (depth <= limit) {
+        ASSERT_NO_THROW(TReader::ReadRootComponent(form.get(), text));
+        if (kind == "panels") {
+          ASSERT_EQ(form->ComponentCount(), depth - 1);
+          EXPECT_EQ(Depth(static_cast<TControl*>(form->Components(depth - 2))), depth);
+        } else {
+          EXPECT_EQ(Find<TReaderProbe>(form.get(), "P")->Rows, "{Sub=0;}");
+        }
+        continue;
+      }
+      try {
+        TReader::ReadRootComponent(form.get(), text);
+        ADD_FAILURE() << "no error";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Line " + std::to_string(tooDeepLine) + ": nested deeper than " + std::to_string(limit) + " levels");
+      }
+    }
+  }
+}

@@ -1,0 +1,52 @@
+// Any text given to the form reader either loads or raises EReadError: nothing else may
+// escape, crash, overflow the stack or leak. The standard classes and the component
+// library's are registered, so their property writers are reached too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "FormReader.h"
+#include "Forms.h"
+#include "HeadlessPlatform.h"
+#include "SetupCtrls.h"
+#include "StandardClasses.h"
+
+namespace {
+
+// The root: a plain form with two published methods that events can name.
+class TFuzzForm : public TForm {
+  TK_CLASS(TFuzzForm, TForm)
+ public:
+  using TForm::TForm;
+  void FormCreate(TObject*) {}
+  void Clicked(TObject*) {}
+};
+TK_IMPLEMENT_CLASS(TFuzzForm, TForm)
+
+void RegisterFuzzClasses() {
+  RegisterStandardClasses();
+  RegisterSetupCtrls();
+  RegisterComponentClass<TFuzzForm, TForm>({});
+  RegisterPublishedMethods<TFuzzForm>({
+      PublishedMethod<&TFuzzForm::FormCreate>("FormCreate"),
+      PublishedMethod<&TFuzzForm::Clicked>("Clicked"),
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static THeadlessSession session;
+  static const bool registered = (RegisterFuzzClasses(), true);
+  (void)registered;
+  auto form = std::make_unique<TFuzzForm>(nullptr);
+  try {
+    TReader::ReadRootComponent(form.get(), String(reinterpret_cast<const char*>(data), size));
+  } catch (const EReadError& e) {
+    // To see why the seeds or a corpus are refused: SETTINGS_FUZZ_VERBOSE=1.
+    if (std::getenv("SETTINGS_FUZZ_VERBOSE")) std::fprintf(stderr, "%s\n", e.what());
+  }
+  return 0;
+}
