@@ -58,6 +58,21 @@ Byte CharsetValue(const TValue& v) {
   return static_cast<Byte>(n);
 }
 
+// Places and sizes a description may give: far beyond any screen, and far enough from the
+// integer limits that adding a place and a size cannot overflow.
+constexpr long long kCoordinateLimit = 1000000;
+
+template <typename T>
+TPropInfo CoordProp(const String& name, void (T::*setter)(int)) {
+  return CustomProp<T>(name, [setter](T* o, const TValue& v) {
+    const long long n = ValueInteger(v);
+    if (n < -kCoordinateLimit || n > kCoordinateLimit)
+      throw EPropertyError("Coordinate out of range (" + std::to_string(-kCoordinateLimit) + " to " +
+                           std::to_string(kCoordinateLimit) + ")");
+    (o->*setter)(static_cast<int>(n));
+  });
+}
+
 void RegisterComponentLevel() {
   RegisterBaseClass<TComponent>({
       IntPropAs<TComponent, LPARAM>("Tag", &TComponent::SetTag, "0"),
@@ -66,10 +81,10 @@ void RegisterComponentLevel() {
 
 void RegisterControlLevel() {
   RegisterBaseClass<TControl>({
-      IntProp<TControl>("Left", &TControl::SetLeft),
-      IntProp<TControl>("Top", &TControl::SetTop),
-      IntProp<TControl>("Width", &TControl::SetWidth),
-      IntProp<TControl>("Height", &TControl::SetHeight),
+      CoordProp<TControl>("Left", &TControl::SetLeft),
+      CoordProp<TControl>("Top", &TControl::SetTop),
+      CoordProp<TControl>("Width", &TControl::SetWidth),
+      CoordProp<TControl>("Height", &TControl::SetHeight),
       EnumProp<TAlign, TControl>("Align", &TControl::SetAlign, "alNone"),
       SetProp<TAnchorKind, TControl>("Anchors", &TControl::SetAnchors, "[akLeft, akTop]"),
       StringProp<TControl>("Caption", &TControl::SetCaption),
@@ -190,8 +205,8 @@ void RegisterMenus() {
 void RegisterForms() {
   // A form's Align is stored and kept; a top-level form has no parent to align it in.
   RegisterBaseClass<TCustomForm>({
-      IntProp<TCustomForm>("ClientWidth", &TControl::SetClientWidth),
-      IntProp<TCustomForm>("ClientHeight", &TControl::SetClientHeight),
+      CoordProp<TCustomForm>("ClientWidth", &TControl::SetClientWidth),
+      CoordProp<TCustomForm>("ClientHeight", &TControl::SetClientHeight),
       EnumProp<TBorderStyle, TCustomForm>("BorderStyle", &TCustomForm::SetBorderStyle, "bsSizeable"),
       EnumProp<TFormStyle, TCustomForm>("FormStyle", &TCustomForm::SetFormStyle, "fsNormal"),
       EnumProp<TPosition, TCustomForm>("Position", &TCustomForm::SetPosition, "poDesigned"),

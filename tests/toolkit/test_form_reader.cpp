@@ -507,6 +507,8 @@ TEST_F(FormReaderTest, MalformedDescriptionsNameTheProblemAndItsLine) {
       {"'+' without a string", "object F: TReaderTestForm\n  Caption = 'a' +\n    Left = 1\nend\n",
        "Line 3: string expected after '+', found 'Left'"},
       {"number with a fraction", "object F: TReaderTestForm\n  Left = 1.5\nend\n", "Line 2: invalid number '1.5'"},
+      {"place beyond any screen", "object F: TReaderTestForm\n  Top = 2147483647\nend\n",
+       "Line 2: invalid value for Top of F: Coordinate out of range (-1000000 to 1000000)"},
       {"empty text", "", "Line 1: 'object' expected, found end of text"},
   };
   for (const Case& c : cases) {
