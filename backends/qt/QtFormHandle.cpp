@@ -216,7 +216,24 @@ void TQtFormHandle::SyncFromWindow() {
   // or back).
   const TSize shift{metrics.Left + metrics.Right - before.Left - before.Right,
                     metrics.Top + metrics.Bottom - before.Top - before.Bottom};
-  const TRect bounds = FromQRect(outer);
+  // The place the core keeps is the outer frame's corner. Right after a show the window
+  // system tells of states in between (the client still where it was, margins of the new
+  // frame, a corner at 0,0 while the window is reparented): until the window is reported
+  // where the core put it (or a second has passed), and in any report whose frame differs
+  // from the one before, the place is the core's and only the size is taken. Otherwise a
+  // popup shown again and again would creep by its frame's size each time.
+  TRect bounds = FromQRect(outer);
+  const TRect kept = FForm->BoundsRect();
+  bool keepPlace = changed;
+  if (FEchoPending) {
+    if (bounds.Left == kept.Left && bounds.Top == kept.Top)
+      FEchoPending = false;
+    else if (FPlatform.TickCount() - FShownAt <= 1000)
+      keepPlace = true;
+    else
+      FEchoPending = false;
+  }
+  if (keepPlace) bounds = Bounds(kept.Left, kept.Top, bounds.Width(), bounds.Height());
   FReporting = true;
   FPlatform.Guard([&] {
     if (changed) Application->WindowFrameChanged(form, shift);
@@ -289,6 +306,7 @@ void TQtFormHandle::VisibleChanged() {
   // Counted at every show: a window shown again is unframed until the window manager has
   // framed it anew, and its position is not taken from it meanwhile.
   FShownAt = FPlatform.TickCount();
+  FEchoPending = true;
   FApplyingState = true;
   switch (FForm->WindowState()) {
     case wsMaximized: FWindow->showMaximized(); break;

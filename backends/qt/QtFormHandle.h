@@ -98,6 +98,7 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FFrameKnown = false;
   TFrameMetrics FMetrics;
   unsigned FShownAt = 0;
+  bool FEchoPending = false;  // shown, and not yet reported where the core put it
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;

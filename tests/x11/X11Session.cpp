@@ -206,6 +206,19 @@ Window TX11Session::WaitForWindow(const std::string& title, int timeoutMs) {
   return 0;
 }
 
+bool TX11Session::WaitForWindowGone(const std::string& title, int timeoutMs) {
+  Window root = DefaultRootWindow(FDisplay);
+  const auto start = Clock::now();
+  for (;;) {
+    bool found = false;
+    for (long w : CardinalProperty(FDisplay, root, "_NET_CLIENT_LIST"))
+      found = found || WindowTitle(FDisplay, static_cast<Window>(w)) == title;
+    if (!found) return true;
+    if (ElapsedMs(start) >= timeoutMs) return false;
+    Pause(50);
+  }
+}
+
 TXRect TX11Session::ClientRect(Window w) {
   Window root, child;
   int x, y, rx, ry;

@@ -46,6 +46,8 @@ class TX11Session {
   // The top-level client window whose title is `title`, waiting at most timeoutMs; 0 when
   // none appeared.
   Window WaitForWindow(const std::string& title, int timeoutMs);
+  // Waits until no shown window has that title; false when one still has after timeoutMs.
+  bool WaitForWindowGone(const std::string& title, int timeoutMs);
   // The client area of a top-level window on the screen, and its outer frame (the frame
   // extents the window manager gives it added).
   TXRect ClientRect(Window w);

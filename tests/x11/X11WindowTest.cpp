@@ -223,6 +223,28 @@ TEST_F(X11Window, TheWindowManagerGoingAndComingBackLeavesTheBoardWhole) {
   EXPECT_TRUE(FX->ProgramRunning());
 }
 
+// Hovering on and off the mode block again and again: the popup comes back exactly where
+// it opened every time.
+TEST_F(X11Window, APopupShownAgainAndAgainStaysWhereItOpened) {
+  Start();
+  if (HasFatalFailure()) return;
+  ExpectModePopupInPlace();
+  const Window popup = FX->WaitForWindow("Mode Settings", 1000);
+  ASSERT_NE(popup, 0u);
+  const TXRect first = FX->FrameRect(popup);
+  const TXRect client = ClientArea(), board = ExpectedBoard();
+  for (int cycle = 1; cycle <= 15; ++cycle) {
+    FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kBoardH + 40);  // off the block
+    ASSERT_TRUE(FX->WaitForWindowGone("Mode Settings", 10000)) << "cycle " << cycle;
+    FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
+    ASSERT_NE(FX->WaitForWindow("Mode Settings", 10000), 0u) << "cycle " << cycle;
+    FX->GrabSettled(10000);
+    const TXRect now = FX->FrameRect(popup);
+    EXPECT_EQ(now.X, first.X) << "cycle " << cycle;
+    EXPECT_EQ(now.Y, first.Y) << "cycle " << cycle;
+  }
+}
+
 TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
   Start();
   if (HasFatalFailure()) return;
