@@ -274,7 +274,12 @@ void TQtFormHandle::PushGeometry() {
   FPushing = true;
   // A window never moved explicitly is placed by the window manager: the first move is
   // made even to the position the widget already reports.
-  if (FWindow->pos() != framePos || !FWindow->testAttribute(Qt::WA_Moved)) FWindow->move(framePos);
+  if (FWindow->pos() != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
+    // The core placing a shown window anew is a new request: what comes after it is the
+    // window system's answer to that, or the user's.
+    if (FWindow->isVisible()) FEchoPending = false;
+    FWindow->move(framePos);
+  }
   if (FWindow->size() != inner || !FWindow->testAttribute(Qt::WA_Resized)) FWindow->resize(inner);
   FPushing = false;
 }
@@ -305,8 +310,10 @@ void TQtFormHandle::VisibleChanged() {
   // window manager then.
   // Counted at every show: a window shown again is unframed until the window manager has
   // framed it anew, and its position is not taken from it meanwhile.
-  FShownAt = FPlatform.TickCount();
-  FEchoPending = true;
+  if (!FWindow->isVisible()) {
+    FShownAt = FPlatform.TickCount();
+    FEchoPending = true;
+  }
   FApplyingState = true;
   switch (FForm->WindowState()) {
     case wsMaximized: FWindow->showMaximized(); break;
