@@ -3,9 +3,11 @@
 // it draws its first frame or just after it, while the window manager goes on framing and
 // maximising the window. It prints the menu bar's height once the window is first shown,
 // so a test can tell where the client area begins, and "first-frame" once the first frame
-// (and any hold after it) is over.
+// (and any hold after it) is over. After that it prints "idle" whenever its loop goes to
+// sleep after having had work, so a test can tell when it has finished painting.
 //
 //   settings-x11-probe [--delay-before-first-frame MS] [--delay-after-first-frame MS]
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMenuBar>
 #include <QThread>
@@ -24,8 +26,11 @@
 
 namespace {
 
+bool gFirstFrameOver = false;
+
 class TFirstFrameHook : public QObject {
  public:
+  bool FirstFrameOver() const { return gFirstFrameOver; }
   TFirstFrameHook(unsigned before, unsigned after) : FBefore(before), FAfter(after) {}
 
  protected:
@@ -43,6 +48,7 @@ class TFirstFrameHook : public QObject {
       if (after > 0) QThread::msleep(after);
       std::printf("first-frame\n");
       std::fflush(stdout);
+      gFirstFrameOver = true;
     });
     return false;
   }
@@ -65,6 +71,15 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   TFirstFrameHook hook(before, after);
   app.installEventFilter(&hook);
+  bool busy = true;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&busy] { busy = true; });
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&busy, &hook] {
+    if (!busy || !hook.FirstFrameOver()) return;
+    busy = false;
+    std::printf("idle\n");
+    std::fflush(stdout);
+  });
   TQtPlatform platform;
   InitializeToolkit(&platform);
   int status = 0;

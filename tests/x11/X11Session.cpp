@@ -193,6 +193,22 @@ std::string TX11Session::ReadLine(int timeoutMs) {
   return line;
 }
 
+bool TX11Session::WaitIdle(int quietMs, int timeoutMs) {
+  const auto start = Clock::now();
+  bool idle = false;
+  auto quietSince = Clock::now();
+  while (ElapsedMs(start) < timeoutMs) {
+    std::string line = ReadLine(50);
+    if (!line.empty()) {
+      idle = line == "idle";
+      quietSince = Clock::now();
+      continue;
+    }
+    if (idle && ElapsedMs(quietSince) >= quietMs) return true;
+  }
+  return false;
+}
+
 bool TX11Session::ProgramRunning() { return FProgram > 0 && waitpid(FProgram, nullptr, WNOHANG) == 0; }
 
 Window TX11Session::WaitForWindow(const std::string& title, int timeoutMs) {

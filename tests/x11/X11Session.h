@@ -42,6 +42,9 @@ class TX11Session {
   // The next line the program printed, waiting at most timeoutMs; "" when none came.
   std::string ReadLine(int timeoutMs);
   bool ProgramRunning();
+  // Waits until the program's last line was "idle" and it has said nothing more for
+  // quietMs (its loop sleeps: it has painted what it had to); false after timeoutMs.
+  bool WaitIdle(int quietMs, int timeoutMs);
 
   // The top-level client window whose title is `title`, waiting at most timeoutMs; 0 when
   // none appeared.

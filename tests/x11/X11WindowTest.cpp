@@ -97,6 +97,13 @@ class X11Window : public ::testing::Test {
     ASSERT_NE(FMain, 0u) << "no window \"Setup\"";
   }
 
+  // What the screen shows once the program has done its work: its loop sleeps, and two
+  // grabs in a row agree.
+  TXImage Settled() {
+    EXPECT_TRUE(FX->WaitIdle(500, 60000)) << "the program did not come to rest";
+    return FX->GrabSettled(20000);
+  }
+
   // The board image's place in the client area as the layout puts it: centred on the
   // window's outer size (without a window manager, the window has no frame).
   TXRect ExpectedBoard() {
@@ -112,7 +119,7 @@ class X11Window : public ::testing::Test {
 
   // The picture whole at its centred place, after the program has settled.
   void ExpectBoardCentred(const char* when, Window above = 0) {
-    const TXImage screen = FX->GrabSettled(20000);
+    const TXImage screen = Settled();
     const TXRect client = ClientArea(), board = ExpectedBoard();
     const TXRect covered = above ? (FNoWm ? FX->ClientRect(above) : FX->FrameRect(above)) : TXRect{};
     const long wrong = PictureMismatches(screen, client.X + board.X, client.Y + board.Y, covered);
@@ -129,7 +136,7 @@ class X11Window : public ::testing::Test {
     FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
     const Window popup = FX->WaitForWindow("Mode Settings", 20000);
     ASSERT_NE(popup, 0u) << "hovering the mode block opened no \"Mode Settings\"";
-    FX->GrabSettled(20000);
+    Settled();
     const TXRect frame = FX->FrameRect(popup);
     int left = kPanelLeft + board.X - kBoardDesignLeft, top = kPanelTop + board.Y - kBoardDesignTop;
     if (left < 0)
@@ -203,14 +210,14 @@ TEST_F(X11Window, TheWindowManagerGoingAndComingBackLeavesTheBoardWhole) {
   FX->Click(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
   const Window popup = FX->WaitForWindow("Mode Settings", 20000);
   ASSERT_NE(popup, 0u);
-  FX->GrabSettled(20000);
+  Settled();
   FX->KillWindowManager();
   FNoWm = true;
   FX->MoveMouse(5, kScreenH - 5);
   // Without a window manager Qt keeps telling the last frame it knew, so the board may be
   // centred for that frame: it must be whole, wherever it is.
   {
-    const TXImage screen = FX->GrabSettled(20000);
+    const TXImage screen = Settled();
     const TXRect c = ClientArea(), b = ExpectedBoard();
     int x = 0, y = 0;
     EXPECT_TRUE(FindPicture(screen, c.X + b.X, c.Y + b.Y, 40, FX->ClientRect(popup), x, y))
@@ -238,7 +245,7 @@ TEST_F(X11Window, APopupShownAgainAndAgainStaysWhereItOpened) {
     ASSERT_TRUE(FX->WaitForWindowGone("Mode Settings", 10000)) << "cycle " << cycle;
     FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
     ASSERT_NE(FX->WaitForWindow("Mode Settings", 10000), 0u) << "cycle " << cycle;
-    FX->GrabSettled(10000);
+    Settled();
     const TXRect now = FX->FrameRect(popup);
     EXPECT_EQ(now.X, first.X) << "cycle " << cycle;
     EXPECT_EQ(now.Y, first.Y) << "cycle " << cycle;
@@ -250,7 +257,7 @@ TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
   if (HasFatalFailure()) return;
   FX->SetMaximized(FMain, false);
   for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
-  FX->GrabSettled(20000);
+  Settled();
   FX->MoveResize(FMain, TXRect{40, 60, 1100, 900});
   for (int i = 0; i < 100 && FX->ClientRect(FMain).W != 1100; ++i) TX11Session::Pause(50);
   ASSERT_EQ(FX->ClientRect(FMain).W, 1100);
