@@ -1,6 +1,7 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 TRect IntersectRect(const TRect& a, const TRect& b) {
@@ -221,11 +222,20 @@ int TComponent::ComponentIndex() const {
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+namespace {
+// Component names are identifiers: ASCII, compared without regard to case.
+String NameKey(const String& name) {
+  String key = name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+}  // namespace
+
 TComponent* TComponent::FindComponent(const String& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameText(c->FName, name)) return c;
-  return nullptr;
+  auto it = FNames.find(NameKey(name));
+  return it == FNames.end() ? nullptr : it->second;
 }
 
 void TComponent::ValidateRename(TComponent* component, const String& currentName,
@@ -241,7 +251,11 @@ void TComponent::SetName(const String& name) {
   if (FName == name) return;
   if (!name.empty() && !IsValidIdent(name))
     throw EComponentError("\"" + name + "\" is not a valid component name");
-  if (FOwner) FOwner->ValidateRename(this, FName, name);
+  if (FOwner) {
+    FOwner->ValidateRename(this, FName, name);
+    if (!FName.empty()) FOwner->FNames.erase(NameKey(FName));
+    if (!name.empty()) FOwner->FNames[NameKey(name)] = this;
+  }
   FName = name;
 }
 
@@ -250,17 +264,26 @@ void TComponent::InsertComponent(TComponent* component) {
   ValidateRename(component, String(), component->FName);
   if (component->FOwner) component->FOwner->RemoveComponent(component);
   FComponents.push_back(component);
+  if (!component->FName.empty()) FNames[NameKey(component->FName)] = component;
   component->FOwner = this;
   Notification(component, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), component);
-  if (it == FComponents.end()) return;
+  // Searched from the end: components mostly go last created first.
+  auto find = [this, component] {
+    auto r = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    return r == FComponents.rend() ? FComponents.end() : std::prev(r.base());
+  };
+  if (find() == FComponents.end()) return;
   Notification(component, opRemove);
   // The notification may have removed it already.
-  it = std::find(FComponents.begin(), FComponents.end(), component);
+  auto it = find();
   if (it != FComponents.end()) FComponents.erase(it);
+  if (!component->FName.empty()) {
+    auto named = FNames.find(NameKey(component->FName));
+    if (named != FNames.end() && named->second == component) FNames.erase(named);
+  }
   component->FOwner = nullptr;
 }
 

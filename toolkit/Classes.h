@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "Types.h"
@@ -308,6 +309,9 @@ class TComponent : public TPersistent {
  private:
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
+  // The owned components by name, folded to upper case: names are found in constant time,
+  // so building a tree stays linear in its size.
+  std::unordered_map<String, TComponent*> FNames;
   String FName;
   LPARAM FTag = 0;
   TComponentState FComponentState;

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Forms.h"
 
@@ -370,14 +371,17 @@ void TWinControl::RemoveControl(TControl* control) {
   if (control->Visible()) InvalidateRect(control->BoundsRect());
   // The control may be part-way through its destructor, where its dynamic type is no
   // longer the windowed one: find it by address in both lists.
-  auto wit = std::find_if(FWinControls.begin(), FWinControls.end(),
-                          [control](TWinControl* w) { return static_cast<TControl*>(w) == control; });
+  // Searched from the end: children mostly go last created first.
+  auto wit = std::find_if(FWinControls.rbegin(), FWinControls.rend(),
+                          [control](TWinControl* w) { return static_cast<TControl*>(w) == control; })
+                 .base();
+  wit = wit == FWinControls.begin() ? FWinControls.end() : std::prev(wit);
   if (wit != FWinControls.end()) {
     if (!control->ComponentState().Contains(csDestroying)) (*wit)->DestroyNativeHandles();
     FWinControls.erase(wit);
   } else {
-    auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it != FControls.end()) FControls.erase(it);
+    auto it = std::find(FControls.rbegin(), FControls.rend(), control);
+    if (it != FControls.rend()) FControls.erase(std::prev(it.base()));
   }
   control->FParent = nullptr;
   if (Application) Application->ControlRemoved(control);
