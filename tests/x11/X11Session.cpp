@@ -293,6 +293,23 @@ void TX11Session::MoveResize(Window w, const TXRect& client) {
   XFlush(FDisplay);
 }
 
+bool TX11Session::ResizeScreen(int width, int height) {
+  if (!OnPath("xrandr")) return false;
+  pid_t pid = Spawn({"xrandr", "--fb", std::to_string(width) + "x" + std::to_string(height)}, {"DISPLAY=" + FName}, -1, -1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  XSync(FDisplay, False);
+  // xrandr reports an error for the one output it cannot shrink, yet the screen takes the
+  // size: the screen's own size tells.
+  for (int i = 0; i < 100; ++i) {
+    XWindowAttributes a;
+    XGetWindowAttributes(FDisplay, DefaultRootWindow(FDisplay), &a);
+    if (a.width == width && a.height == height) return true;
+    Pause(50);
+  }
+  return false;
+}
+
 TXImage TX11Session::Grab() {
   TXImage r;
   Window root = DefaultRootWindow(FDisplay);

@@ -61,6 +61,9 @@ class TX11Session {
   // user's move and resize does.
   void MoveResize(Window w, const TXRect& client);
 
+  // Gives the screen a new size, as xrandr does; false when xrandr is missing.
+  bool ResizeScreen(int width, int height);
+
   TXImage Grab();
   // Grabs until two grabs in a row agree (the program has finished painting), at most
   // timeoutMs; returns the last grab.

@@ -141,18 +141,19 @@ class X11Window : public ::testing::Test {
     int left = kPanelLeft + board.X - kBoardDesignLeft, top = kPanelTop + board.Y - kBoardDesignTop;
     if (left < 0)
       left = 0;
-    else if (left + frame.W > kScreenW)
-      left = kScreenW - frame.W;
+    else if (left + frame.W > FScreenW)
+      left = FScreenW - frame.W;
     if (top < 0)
       top = 0;
-    else if (top + frame.H > kScreenH)
-      top = kScreenH - frame.H;
+    else if (top + frame.H > FScreenH)
+      top = FScreenH - frame.H;
     EXPECT_EQ(frame.X, left);
     EXPECT_EQ(frame.Y, top);
   }
 
   std::unique_ptr<TX11Session> FX;
   bool FNoWm = false;
+  int FScreenW = kScreenW, FScreenH = kScreenH;
   Window FMain = 0;
   int FMenuBar = 0;
 };
@@ -250,6 +251,21 @@ TEST_F(X11Window, APopupShownAgainAndAgainStaysWhereItOpened) {
     EXPECT_EQ(now.X, first.X) << "cycle " << cycle;
     EXPECT_EQ(now.Y, first.Y) << "cycle " << cycle;
   }
+}
+
+// The screen shrinks under the running program (xrandr): the window manager fits the
+// maximised window to it, the board re-centres, and the popup opens on the screen.
+TEST_F(X11Window, AScreenThatShrinksKeepsTheBoardCentredAndThePopupOnIt) {
+  Start();
+  if (HasFatalFailure()) return;
+  Settled();
+  if (!FX->ResizeScreen(1024, 768)) GTEST_SKIP() << "xrandr is not installed or the screen cannot be resized";
+  FScreenW = 1024;
+  FScreenH = 768;
+  for (int i = 0; i < 100 && FX->FrameRect(FMain).W != 1024; ++i) TX11Session::Pause(50);
+  ASSERT_EQ(FX->FrameRect(FMain).W, 1024);
+  ExpectBoardCentred("on a 1024 x 768 screen");
+  ExpectModePopupInPlace();
 }
 
 TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
