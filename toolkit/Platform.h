@@ -38,6 +38,10 @@ class IWindowHandle {
   virtual void VisibleChanged() = 0;
   virtual void EnabledChanged() {}
   virtual void FocusChanged() {}
+  // The control's font changed.
+  virtual void FontChanged() {}
+  // The tab order of the control's windowed children changed.
+  virtual void TabOrderChanged() {}
   // A rectangle of the control's surface (client coordinates) needs painting.
   virtual void Invalidate(const TRect& rect) {}
   // The control was moved in its parent's child order.

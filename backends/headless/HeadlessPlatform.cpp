@@ -74,13 +74,17 @@ class THeadlessMemo : public THeadlessWindow, public IMemoHandle {
 
 class THeadlessRichEdit : public THeadlessWindow, public IRichEditHandle {
  public:
-  explicit THeadlessRichEdit(TCustomMemo* m) : THeadlessWindow(m), FMemo(m) { TextChanged(); }
-  void TextChanged() override { Text = FMemo->AllText(); }
+  explicit THeadlessRichEdit(TRichEdit* r) : THeadlessWindow(r), FRich(r) { TextChanged(); }
+  void TextChanged() override {
+    Text = FRich->AllText();
+    Document = FRich->Document();
+  }
   void OptionsChanged() override {}
   String Text;
+  TRichTextDocument Document;
 
  private:
-  TCustomMemo* FMemo;
+  TRichEdit* FRich;
 };
 
 class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
