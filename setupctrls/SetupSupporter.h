@@ -1,12 +1,19 @@
 // TSetupSupporter: the non-visual component that carries the maker's and the card's names
 // and how to reach technical support, and builds the program's supporting windows at the
-// first idle moment.
+// first idle moment: the header line on the main form, the help window (opened by the
+// supporter's timer shortly afterwards), the technical-support window and, for a host that
+// supplies card texts, the cards window with its entry in the File menu. Its one timer, on a
+// hidden utility window, also drives the calibration cycle.
 #pragma once
 
 #include "Classes.h"
+#include "Forms.h"
 #include "SetupCtrls.h"
 
-class TForm;
+class TLabel;
+class THelpForm;
+class TTechForm;
+class TPCIForm;
 
 // Text for one installed card.
 using TPCIEvent = TEvent<String(TObject* sender, int cardIndex)>;
@@ -49,17 +56,51 @@ class TSetupSupporter : public TComponent {
   // An OnIdle handler of the application (Sender): unhooks itself from Sender's idle event,
   // leaves Done alone, then builds the windows.
   void ApplicationIdle(TObject* sender, bool& done);
-  // Builds the header line and the supporting windows.
+  // Builds the header line and the supporting windows, then starts the timer that opens
+  // the help window. Raises EOutOfResources when no timer can be had.
   void BuildWindows();
+  // OnClick of every Close button: hides the window holding the button.
+  void CloseButtonClick(TObject* sender);
+  // OnClick of the File menu's cards entry: shows the cards window.
+  void DisplayPCIClick(TObject* sender);
 
-  // The help and technical-support windows; none until built.
-  TForm* FHelpForm = nullptr;
-  TForm* FTechForm = nullptr;
+  // The help text as BuildWindows loads it into the help window (RTF).
+  String HelpText() const;
+  // The technical-support window's text.
+  String SupportText() const;
+  // The card name in use (CardNameB while UseCardNameB, else CardNameA).
+  const String& CardName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
+
+  // What BuildWindows made, owned by the application's main form; none until built (the
+  // cards window only for a host that assigns OnGetCardString).
+  TLabel* FHeaderLabel = nullptr;
+  THelpForm* FHelpForm = nullptr;
+  TTechForm* FTechForm = nullptr;
+  TPCIForm* FPCIForm = nullptr;
+
+  bool HelpPending() const { return FHelpPending; }
+  bool Calibrating() const { return FCalibrating; }
+  // The hidden utility window that owns timer 1.
+  HWND WindowHandle() const { return FWindowHandle; }
 
   // The class and its published properties for form descriptions.
   static void Register();
 
  private:
+  // Kills timer 1, then starts it again with a 100 ms period while the help window is
+  // pending or calibration runs.
+  void UpdateTimer();
+  // The utility window's procedure: WM_TIMER runs TimerTick, an exception going to the
+  // toolkit's error report; everything else goes to DefWindowProc.
+  void WndProc(TMessage& message);
+  // Shows the pending help window, or makes a calibration pass.
+  void TimerTick();
+  void BuildHeader(TCustomForm* main);
+  void BuildHelpForm(TCustomForm* main);
+  void BuildTechForm(TCustomForm* main);
+  // The cards entry, window and lines; answers whether the cards count as found.
+  bool BuildCards(TCustomForm* main);
+
   String FCompanyName;
   String FCardNameA;
   String FCardNameB;
@@ -72,4 +113,5 @@ class TSetupSupporter : public TComponent {
   TNotifyEvent FOnBeginCalib;
   bool FHelpPending = false;
   bool FCalibrating = false;
+  HWND FWindowHandle = 0;
 };

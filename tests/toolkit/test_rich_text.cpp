@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 #include "Cp1252.h"
 #include "HeadlessPlatform.h"
@@ -45,6 +46,8 @@ struct TRtfCase {
   const char* Rtf;
   const char* Document;
 };
+
+void PrintTo(const TRtfCase& c, std::ostream* os) { *os << c.Name; }
 
 const TRtfCase kReadCases[] = {
     {"header groups are read, not shown",
