@@ -492,3 +492,35 @@ TEST_F(QtBackend, WidgetsFollowFontChangesAndTheCoresTabOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QtBackend, ToolWindowsAndDialogsAskForACloseButtonOnly) {
+  struct Case {
+    TFormBorderStyle Style;
+    bool CloseOnly;
+  };
+  for (const Case& c : {Case{bsSizeToolWin, true}, Case{bsToolWindow, true}, Case{bsDialog, true},
+                        Case{bsSizeable, false}, Case{bsSingle, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.Style));
+    TForm* form = NewForm("Frame", 20, 20, 200, 150);
+    form->SetBorderStyle(c.Style);
+    form->Show();
+    QWidget* w = NativeWidget(form);
+    ASSERT_TRUE(w);
+    // The toolbar type comes first for window managers that keep the other buttons of
+    // every other type of window.
+    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), c.CloseOnly);
+    if (c.CloseOnly) {
+      EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+      EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+      EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+    // A change of style after the window exists follows.
+    form->SetBorderStyle(c.CloseOnly ? bsSizeable : bsSizeToolWin);
+    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), !c.CloseOnly);
+    delete form;
+  }
+}
+
+}  // namespace
