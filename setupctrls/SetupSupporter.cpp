@@ -318,11 +318,19 @@ void TSetupSupporter::UpdateTimer() {
 
 void TSetupSupporter::WndProc(TMessage& message) {
   if (message.Msg == WM_TIMER) {
+    // The timer keeps running while the error report of a failed pass is open (its loop
+    // delivers the ticks): those ticks make no pass, so a failing host gets one report at
+    // a time, and the cycle goes on once the report is closed.
+    if (FInTick) return;
+    FInTick = true;
     try {
       TimerTick();
     } catch (const std::exception& e) {
       if (Application) Application->HandleException(e);
+    } catch (...) {
+      if (Application) Application->HandleUnknownException();
     }
+    FInTick = false;
     return;
   }
   message.Result = DefWindowProc(FWindowHandle, message.Msg, message.WParam, message.LParam);
@@ -335,7 +343,65 @@ void TSetupSupporter::TimerTick() {
     UpdateTimer();
     return;
   }
-  // A calibration pass (the cycle is switched on only by SetCalibrating).
+  CalibrationPass();
+}
+
+// ---- the calibration cycle ----------------------------------------------------------------
+
+void TSetupSupporter::SetOnBeginCalib(TNotifyEvent value) {
+  FOnBeginCalib = value;
+  UpdateTimer();
+}
+
+void TSetupSupporter::SetCalibrating(bool value) {
+  if (value == FCalibrating) return;
+  FCalibrating = value;
+  UpdateTimer();
+}
+
+void TSetupSupporter::CalibrationPass() {
+  if (FOnBeginCalib) FOnBeginCalib(this);
+  if (!OnGetCalibString) {
+    SetCalibrating(false);
+    Application->MessageBox("Error: calibration begun, but OnGetCalibString isn't assigned.",
+                            "OnGetCalibString Not Assigned", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+    ResetStartButtons();
+    return;
+  }
+  for (TCalibControl* entry : FCalibControls)
+    if (entry && entry->HideControl && *entry->HideControl) (*entry->HideControl)->Hide();
+  bool itsAllBad = true;
+  for (int channel = 0; channel < FChannels; ++channel) {
+    const String text = OnGetCalibString(this, static_cast<Byte>(channel), itsAllBad);
+    ShowChannelText(static_cast<Byte>(channel), text);
+  }
+  if (!itsAllBad) return;
+  // The timer stops before the box opens, so no pass runs while it is open.
+  SetCalibrating(false);
+  const int answer = Application->MessageBox(
+      "Total A/D failure. The card may not be installed, or it may be installed at a different base address.",
+      "Total A/D failure", MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND | MB_TOPMOST);
+  if (answer == IDRETRY)
+    SetCalibrating(true);
+  else
+    ResetStartButtons();
+}
+
+void TSetupSupporter::ShowChannelText(Byte channel, const String& text) {
+  const String line = "Channel " + std::to_string(channel) + "\t" + text;
+  for (TCalibControl* entry : FCalibControls)
+    if (entry && entry->ChannelList && *entry->ChannelList) (*entry->ChannelList)->Items().Put(channel, line);
+}
+
+void TSetupSupporter::ResetStartButtons() {
+  if (FChangeButtons)
+    for (TCalibControl* entry : FCalibControls) {
+      if (!entry || !entry->StartControl || !*entry->StartControl) continue;
+      TControl* start = *entry->StartControl;
+      start->OnClick = OnStartButtonClick;
+      start->SetText("Start");
+    }
+  SetCalibrating(false);
 }
 
 void TSetupSupporter::Register() {

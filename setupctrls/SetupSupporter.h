@@ -6,10 +6,14 @@
 // hidden utility window, also drives the calibration cycle.
 #pragma once
 
+#include <vector>
+
 #include "Classes.h"
 #include "Forms.h"
 #include "SetupCtrls.h"
 
+class TComboBox;
+class TControl;
 class TLabel;
 class THelpForm;
 class TTechForm;
@@ -19,6 +23,16 @@ class TPCIForm;
 using TPCIEvent = TEvent<String(TObject* sender, int cardIndex)>;
 // Text for one calibration reading; ItsAllBad is read and written.
 using TCalibEvent = TEvent<String(TObject* sender, Byte channel, bool& itsAllBad)>;
+
+// One control group of the host's for the calibration cycle. Each member is where the host
+// keeps that control (the address of its own field), read anew at every use, so an entry
+// can be set up before the controls exist. A host may derive its own entries with more data.
+struct TCalibControl {
+  TComboBox** ChannelList = nullptr;  // line n shows channel n
+  TControl** StartControl = nullptr;  // the group's Start button
+  TControl** HideControl = nullptr;   // hidden by every pass, never shown again by the cycle
+  virtual ~TCalibControl() = default;
+};
 
 class TSetupSupporter : public TComponent {
   TK_CLASS(TSetupSupporter, TComponent)
@@ -46,7 +60,8 @@ class TSetupSupporter : public TComponent {
   bool bSeries() const { return FbSeries; }
   void SetbSeries(bool value) { FbSeries = value; }
   TNotifyEvent OnBeginCalib() const { return FOnBeginCalib; }
-  void SetOnBeginCalib(TNotifyEvent value) { FOnBeginCalib = value; }
+  // Stores the event, then restarts the timer's period if it runs.
+  void SetOnBeginCalib(TNotifyEvent value);
 
   TPCIEvent OnGetCardString;
   TCalibEvent OnGetCalibString;
@@ -78,6 +93,18 @@ class TSetupSupporter : public TComponent {
   TTechForm* FTechForm = nullptr;
   TPCIForm* FPCIForm = nullptr;
 
+  // ---- the calibration cycle ----
+  // The host's control groups, in order; entries are the host's (null ones are skipped).
+  std::vector<TCalibControl*> FCalibControls;
+  // Switches the cycle on or off: a change starts or stops the timer; the first pass comes
+  // with the next tick. Raises EOutOfResources when no timer can be had.
+  void SetCalibrating(bool value);
+  // Ends the cycle; with ChangeButtons each group's Start control gets back the caption
+  // "Start" and OnStartButtonClick as its OnClick.
+  void ResetStartButtons();
+  // Replaces line `channel` of every group's channel list with "Channel <n>", TAB, text.
+  void ShowChannelText(Byte channel, const String& text);
+
   bool HelpPending() const { return FHelpPending; }
   bool Calibrating() const { return FCalibrating; }
   // The hidden utility window that owns timer 1.
@@ -95,6 +122,8 @@ class TSetupSupporter : public TComponent {
   void WndProc(TMessage& message);
   // Shows the pending help window, or makes a calibration pass.
   void TimerTick();
+  // One pass of the calibration cycle.
+  void CalibrationPass();
   void BuildHeader(TCustomForm* main);
   void BuildHelpForm(TCustomForm* main);
   void BuildTechForm(TCustomForm* main);
@@ -114,4 +143,6 @@ class TSetupSupporter : public TComponent {
   bool FHelpPending = false;
   bool FCalibrating = false;
   HWND FWindowHandle = 0;
+  // A tick is being handled (its error report may be open): ticks meanwhile are skipped.
+  bool FInTick = false;
 };

@@ -155,6 +155,18 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// What Esc answers in a message box of these flags: Cancel where the box has one, OK in a
+// box with OK alone, 0 where Esc does nothing (Yes/No, Abort/Retry/Ignore).
+constexpr int MessageBoxEscapeAnswer(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OK: return IDOK;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    default: return 0;
+  }
+}
+
 // Virtual key codes the core acts on.
 constexpr unsigned VK_TAB = 0x09;
 constexpr unsigned VK_RETURN = 0x0D;

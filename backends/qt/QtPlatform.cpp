@@ -462,9 +462,9 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   for (const TBoxButton& b : buttons) box.addButton(b.Button);
   const size_t def = std::min<size_t>((flags >> 8) & 0xF, buttons.size() - 1);
   box.setDefaultButton(buttons[def].Button);
-  // Esc and the close box answer Cancel where there is one, OK where it is the only button.
+  // Esc and the close box answer what the core says Esc answers (Cancel or a lone OK).
   for (const TBoxButton& b : buttons)
-    if (b.Answer == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b.Button);
+    if (b.Answer == MessageBoxEscapeAnswer(flags)) box.setEscapeButton(b.Button);
   box.setWindowModality(Qt::ApplicationModal);
   // After the modality, which sets the window flags anew.
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
