@@ -369,7 +369,7 @@ void TSetupSupporter::CalibrationPass() {
     return;
   }
   for (TCalibControl* entry : FCalibControls)
-    if (entry && entry->HideControl && *entry->HideControl) (*entry->HideControl)->Hide();
+    if (TControl* note = entry ? entry->HideControl() : nullptr) note->Hide();
   bool itsAllBad = true;
   for (int channel = 0; channel < FChannels; ++channel) {
     const String text = OnGetCalibString(this, static_cast<Byte>(channel), itsAllBad);
@@ -390,14 +390,14 @@ void TSetupSupporter::CalibrationPass() {
 void TSetupSupporter::ShowChannelText(Byte channel, const String& text) {
   const String line = "Channel " + std::to_string(channel) + "\t" + text;
   for (TCalibControl* entry : FCalibControls)
-    if (entry && entry->ChannelList && *entry->ChannelList) (*entry->ChannelList)->Items().Put(channel, line);
+    if (TComboBox* list = entry ? entry->ChannelList() : nullptr) list->Items().Put(channel, line);
 }
 
 void TSetupSupporter::ResetStartButtons() {
   if (FChangeButtons)
     for (TCalibControl* entry : FCalibControls) {
-      if (!entry || !entry->StartControl || !*entry->StartControl) continue;
-      TControl* start = *entry->StartControl;
+      TControl* start = entry ? entry->StartControl() : nullptr;
+      if (!start) continue;
       start->OnClick = OnStartButtonClick;
       start->SetText("Start");
     }

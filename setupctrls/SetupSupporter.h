@@ -6,6 +6,7 @@
 // hidden utility window, also drives the calibration cycle.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Classes.h"
@@ -24,13 +25,28 @@ using TPCIEvent = TEvent<String(TObject* sender, int cardIndex)>;
 // Text for one calibration reading; ItsAllBad is read and written.
 using TCalibEvent = TEvent<String(TObject* sender, Byte channel, bool& itsAllBad)>;
 
-// One control group of the host's for the calibration cycle. Each member is where the host
-// keeps that control (the address of its own field), read anew at every use, so an entry
-// can be set up before the controls exist. A host may derive its own entries with more data.
+// Where a host keeps one of its controls: the address of the host's own field, read anew
+// at every use (so it may be set up before the control exists). Made from a pointer to a
+// field of any class that converts to T.
+template <typename T>
+class TControlField {
+ public:
+  TControlField() = default;
+  template <typename U>
+  TControlField(U** field) : FRead([field]() -> T* { return *field; }) {}
+  // The control the field holds now, or nullptr (also when no field is set).
+  T* operator()() const { return FRead ? FRead() : nullptr; }
+
+ private:
+  std::function<T*()> FRead;
+};
+
+// One control group of the host's for the calibration cycle. A host may derive its own
+// entries with more data.
 struct TCalibControl {
-  TComboBox** ChannelList = nullptr;  // line n shows channel n
-  TControl** StartControl = nullptr;  // the group's Start button
-  TControl** HideControl = nullptr;   // hidden by every pass, never shown again by the cycle
+  TControlField<TComboBox> ChannelList;  // line n shows channel n
+  TControlField<TControl> StartControl;  // the group's Start button
+  TControlField<TControl> HideControl;   // hidden by every pass, never shown again by the cycle
   virtual ~TCalibControl() = default;
 };
 

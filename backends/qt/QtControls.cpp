@@ -27,6 +27,10 @@ QString LinesText(TStrings& lines) {
   return out.join('\n');
 }
 
+// An item of a combo box as its list shows it. Qt's drop-down lists take a tab for the
+// start of a shortcut and push the rest to the far edge: a tab shows as a gap instead.
+QString ComboText(const String& text) { return ToQString(text).replace(QLatin1Char('\t'), QLatin1String("    ")); }
+
 Qt::ScrollBarPolicy Policy(TScrollStyle style, bool vertical) {
   bool on = style == ssBoth || (vertical ? style == ssVertical : style == ssHorizontal);
   return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -224,7 +228,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
         }
       }
       w->clear();
-      for (const String& s : FCombo->Items().ToVector()) w->addItem(ToQString(s));
+      for (const String& s : FCombo->Items().ToVector()) w->addItem(ComboText(s));
     }
     SelectionChanged();
   }
@@ -235,7 +239,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
     w->setCurrentIndex(FCombo->ItemIndex());
     if (w->isEditable()) {
       const QSignalBlocker blockEdit(w->lineEdit());
-      w->setEditText(ToQString(FCombo->Text()));
+      w->setEditText(ComboText(FCombo->Text()));
     }
   }
 

@@ -17,22 +17,6 @@ bool CanRaise() {
                           QGuiApplication::platformName() != QLatin1String("minimal");
   return can;
 }
-// Tool windows and dialogs have a close button only. Some window managers (openbox) keep
-// the minimise and maximise buttons of any window that is not a toolbar whatever the
-// window's hints say, so such windows name the toolbar type first (the utility or dialog
-// type of their flags follows it).
-void ApplyFrameButtonHints(QWidget* window, TFormBorderStyle style) {
-  const bool closeOnly = style == bsToolWindow || style == bsSizeToolWin || style == bsDialog;
-  if (!closeOnly) {
-    window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
-    return;
-  }
-  // The type goes to the native window, which must exist before it is mapped: Qt writes
-  // the type only when the attribute changes on an existing native window.
-  window->winId();
-  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
-  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -329,7 +313,8 @@ void TQtFormHandle::VisibleChanged() {
   if (!FWindow->isVisible()) {
     FShownAt = FPlatform.TickCount();
     FEchoPending = true;
-    ApplyFrameButtonHints(FWindow, FForm->BorderStyle());
+    const TFormBorderStyle style = FForm->BorderStyle();
+    AskForCloseButtonOnly(FWindow, style == bsToolWindow || style == bsSizeToolWin || style == bsDialog);
   }
   FApplyingState = true;
   switch (FForm->WindowState()) {

@@ -150,6 +150,18 @@ void TQtWindowHandle::TabOrderChanged() {
   if (TCustomForm* form = FControl->ParentForm()) ApplyTabOrder(form);
 }
 
+void AskForCloseButtonOnly(QWidget* window, bool closeOnly) {
+  if (!closeOnly) {
+    window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+    return;
+  }
+  // The type goes to the native window, which must exist before it is mapped: Qt writes
+  // the type only when the attribute changes on an existing native window.
+  window->winId();
+  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
+}
+
 void ApplyTabOrder(TCustomForm* form) {
   auto* formHandle = dynamic_cast<TQtWindowHandle*>(form->NativeHandle());
   QWidget* client = formHandle ? formHandle->Container() : nullptr;

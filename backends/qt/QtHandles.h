@@ -62,6 +62,11 @@ class TQtWindowHandle : public virtual IWindowHandle {
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
+// Tool windows, dialogs and message boxes have a close button only. Some window managers
+// (openbox) keep the minimise and maximise buttons of any window that is not a toolbar
+// whatever the window's hints say, so such windows name the toolbar type first (the type
+// of their flags follows it). Call before the window is shown.
+void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
 // Chains the focus of the form's widgets in the core's tab order.
 void ApplyTabOrder(TCustomForm* form);
 // The container widget of a handle made by this backend, or nullptr.

@@ -468,6 +468,7 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   box.setWindowModality(Qt::ApplicationModal);
   // After the modality, which sets the window flags anew.
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  AskForCloseButtonOnly(&box, true);
   ++FModal;
   box.exec();
   --FModal;
@@ -480,8 +481,11 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
 void TQtPlatform::ShowError(const String& message) {
   QString title = Application ? ToQString(Application->Title()) : QString();
   if (title.isEmpty()) title = QCoreApplication::applicationName();
+  QMessageBox box(QMessageBox::Critical, title, ToQString(message), QMessageBox::Ok, QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  AskForCloseButtonOnly(&box, true);
   ++FModal;
-  QMessageBox::critical(QApplication::activeWindow(), title, ToQString(message));
+  box.exec();
   --FModal;
 }
 
