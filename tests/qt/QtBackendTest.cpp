@@ -349,6 +349,9 @@ TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
     EXPECT_EQ(box->text(), "Put the probe on pin 2.");
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));  // MB_DEFBUTTON2
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));  // a close button only
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
     return box->button(QMessageBox::Retry);
   });
   EXPECT_EQ(Application->MessageBox("Put the probe on pin 2.", "Calibration \x96 Channel 1",
