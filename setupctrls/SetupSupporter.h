@@ -1,17 +1,54 @@
 // TSetupSupporter: the non-visual component that carries the maker's and the card's names
 // and how to reach technical support, and builds the program's supporting windows at the
-// first idle moment.
+// first idle moment: the header line on the main form, the help window (opened by the
+// supporter's timer shortly afterwards), the technical-support window and, for a host that
+// supplies card texts, the cards window with its entry in the File menu. Its one timer, on a
+// hidden utility window, also drives the calibration cycle.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "Classes.h"
+#include "Forms.h"
 #include "SetupCtrls.h"
 
-class TForm;
+class TComboBox;
+class TControl;
+class TLabel;
+class THelpForm;
+class TTechForm;
+class TPCIForm;
 
 // Text for one installed card.
 using TPCIEvent = TEvent<String(TObject* sender, int cardIndex)>;
 // Text for one calibration reading; ItsAllBad is read and written.
 using TCalibEvent = TEvent<String(TObject* sender, Byte channel, bool& itsAllBad)>;
+
+// Where a host keeps one of its controls: the address of the host's own field, read anew
+// at every use (so it may be set up before the control exists). Made from a pointer to a
+// field of any class that converts to T.
+template <typename T>
+class TControlField {
+ public:
+  TControlField() = default;
+  template <typename U>
+  TControlField(U** field) : FRead([field]() -> T* { return *field; }) {}
+  // The control the field holds now, or nullptr (also when no field is set).
+  T* operator()() const { return FRead ? FRead() : nullptr; }
+
+ private:
+  std::function<T*()> FRead;
+};
+
+// One control group of the host's for the calibration cycle. A host may derive its own
+// entries with more data.
+struct TCalibControl {
+  TControlField<TComboBox> ChannelList;  // line n shows channel n
+  TControlField<TControl> StartControl;  // the group's Start button
+  TControlField<TControl> HideControl;   // hidden by every pass, never shown again by the cycle
+  virtual ~TCalibControl() = default;
+};
 
 class TSetupSupporter : public TComponent {
   TK_CLASS(TSetupSupporter, TComponent)
@@ -39,7 +76,8 @@ class TSetupSupporter : public TComponent {
   bool bSeries() const { return FbSeries; }
   void SetbSeries(bool value) { FbSeries = value; }
   TNotifyEvent OnBeginCalib() const { return FOnBeginCalib; }
-  void SetOnBeginCalib(TNotifyEvent value) { FOnBeginCalib = value; }
+  // Stores the event, then restarts the timer's period if it runs.
+  void SetOnBeginCalib(TNotifyEvent value);
 
   TPCIEvent OnGetCardString;
   TCalibEvent OnGetCalibString;
@@ -49,17 +87,65 @@ class TSetupSupporter : public TComponent {
   // An OnIdle handler of the application (Sender): unhooks itself from Sender's idle event,
   // leaves Done alone, then builds the windows.
   void ApplicationIdle(TObject* sender, bool& done);
-  // Builds the header line and the supporting windows.
+  // Builds the header line and the supporting windows, then starts the timer that opens
+  // the help window. Raises EOutOfResources when no timer can be had.
   void BuildWindows();
+  // OnClick of every Close button: hides the window holding the button.
+  void CloseButtonClick(TObject* sender);
+  // OnClick of the File menu's cards entry: shows the cards window.
+  void DisplayPCIClick(TObject* sender);
 
-  // The help and technical-support windows; none until built.
-  TForm* FHelpForm = nullptr;
-  TForm* FTechForm = nullptr;
+  // The help text as BuildWindows loads it into the help window (RTF).
+  String HelpText() const;
+  // The technical-support window's text.
+  String SupportText() const;
+  // The card name in use (CardNameB while UseCardNameB, else CardNameA).
+  const String& CardName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
+
+  // What BuildWindows made, owned by the application's main form; none until built (the
+  // cards window only for a host that assigns OnGetCardString).
+  TLabel* FHeaderLabel = nullptr;
+  THelpForm* FHelpForm = nullptr;
+  TTechForm* FTechForm = nullptr;
+  TPCIForm* FPCIForm = nullptr;
+
+  // ---- the calibration cycle ----
+  // The host's control groups, in order; entries are the host's (null ones are skipped).
+  std::vector<TCalibControl*> FCalibControls;
+  // Switches the cycle on or off: a change starts or stops the timer; the first pass comes
+  // with the next tick. Raises EOutOfResources when no timer can be had.
+  void SetCalibrating(bool value);
+  // Ends the cycle; with ChangeButtons each group's Start control gets back the caption
+  // "Start" and OnStartButtonClick as its OnClick.
+  void ResetStartButtons();
+  // Replaces line `channel` of every group's channel list with "Channel <n>", TAB, text.
+  void ShowChannelText(Byte channel, const String& text);
+
+  bool HelpPending() const { return FHelpPending; }
+  bool Calibrating() const { return FCalibrating; }
+  // The hidden utility window that owns timer 1.
+  HWND WindowHandle() const { return FWindowHandle; }
 
   // The class and its published properties for form descriptions.
   static void Register();
 
  private:
+  // Kills timer 1, then starts it again with a 100 ms period while the help window is
+  // pending or calibration runs.
+  void UpdateTimer();
+  // The utility window's procedure: WM_TIMER runs TimerTick, an exception going to the
+  // toolkit's error report; everything else goes to DefWindowProc.
+  void WndProc(TMessage& message);
+  // Shows the pending help window, or makes a calibration pass.
+  void TimerTick();
+  // One pass of the calibration cycle.
+  void CalibrationPass();
+  void BuildHeader(TCustomForm* main);
+  void BuildHelpForm(TCustomForm* main);
+  void BuildTechForm(TCustomForm* main);
+  // The cards entry, window and lines; answers whether the cards count as found.
+  bool BuildCards(TCustomForm* main);
+
   String FCompanyName;
   String FCardNameA;
   String FCardNameB;
@@ -72,4 +158,7 @@ class TSetupSupporter : public TComponent {
   TNotifyEvent FOnBeginCalib;
   bool FHelpPending = false;
   bool FCalibrating = false;
+  HWND FWindowHandle = 0;
+  // A tick is being handled (its error report may be open): ticks meanwhile are skipped.
+  bool FInTick = false;
 };

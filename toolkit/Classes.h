@@ -208,6 +208,8 @@ class TPersistent : public TObject {
   virtual void AssignTo(TPersistent* dest);
 };
 
+class TStream;
+
 class TStrings : public TPersistent {
   TK_CLASS(TStrings, TPersistent)
  public:
@@ -225,6 +227,8 @@ class TStrings : public TPersistent {
   String Text() const;
   // Splits at CR LF, LF or CR.
   void SetText(const String& text);
+  // Reads the lines from the stream's position to its end (as SetText).
+  virtual void LoadFromStream(TStream& stream);
   void Assign(TPersistent* source) override;
   void AddStrings(const TStrings& other);
   std::vector<String> ToVector() const;

@@ -412,7 +412,23 @@ TControl* TWinControl::FindControlAt(TPoint p, bool allowDisabled) {
   return c ? c : this;
 }
 
-void TWinControl::SetTabOrder(int v) { FTabOrder = v; }
+void TWinControl::SetTabOrder(int v) {
+  if (FTabOrder == v) return;
+  FTabOrder = v;
+  if (FParent && FParent->FNative) FParent->FNative->TabOrderChanged();
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+  std::vector<TWinControl*> children(FWinControls);
+  std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
+    const unsigned ka = static_cast<unsigned>(a->FTabOrder), kb = static_cast<unsigned>(b->FTabOrder);  // -1 last
+    return ka < kb;
+  });
+  for (TWinControl* c : children) {
+    list.push_back(c);
+    c->GetTabOrderList(list);
+  }
+}
 
 bool TWinControl::CanFocus() const {
   TCustomForm* form = ParentForm();
@@ -446,6 +462,7 @@ void TWinControl::CreateNativeHandles() {
   FNative = MakeNativeHandle(*Platform(), FParent ? FParent->FNative.get() : nullptr);
   if (HasSurface()) InvalidateRect(ClientRect());
   for (size_t i = 0; i < FWinControls.size(); ++i) FWinControls[i]->CreateNativeHandles();
+  if (FNative && !FWinControls.empty()) FNative->TabOrderChanged();
 }
 
 void TWinControl::DestroyNativeHandles() {
@@ -620,6 +637,13 @@ void TWinControl::ParentColorChanged() {
   TControl::ParentColorChanged();
   if (old != FColor)
     for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentColorChanged();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  if (FNative) FNative->FontChanged();
+  // Children that follow this control's font take the new one.
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentFontChanged();
 }
 
 void TWinControl::ParentFontChanged() {

@@ -242,6 +242,9 @@ class TWinControl : public TControl {
 
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int v);
+  // The windowed descendants in the order Tab visits them: the children by TabOrder (those
+  // without one, -1, after the others), ties in child order, each followed by its own list.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool v) { FTabStop = v; }
   virtual bool CanFocus() const;
@@ -302,6 +305,7 @@ class TWinControl : public TControl {
   // Makes the backend handle of this control's kind.
   virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
   void BoundsChanged(bool moved, bool sized) override;
+  void FontChanged() override;
   void ParentFontChanged() override;
   void ParentColorChanged() override;
   virtual void AlignControls(TRect& rect);

@@ -379,7 +379,13 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
   if (!Platform()) return IDCANCEL;
   ++FModalLevel;
-  int r = Platform()->MessageBox(text, caption, flags);
+  int r;
+  try {
+    r = Platform()->MessageBox(text, caption, flags);
+  } catch (...) {
+    --FModalLevel;
+    throw;
+  }
   --FModalLevel;
   return r;
 }
@@ -387,13 +393,22 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
 void TApplication::HandleException(const std::exception& e) { ShowException(e); }
 
 void TApplication::HandleUnknownException() {
-  if (Platform()) Platform()->ShowError("An unknown error occurred.");
+  ShowException(Exception("An unknown error occurred."));
 }
 
 void TApplication::ShowException(const std::exception& e) {
   String msg = e.what();
   if (!msg.empty() && msg.back() != '.') msg += '.';
-  if (Platform()) Platform()->ShowError(msg);
+  if (!Platform()) return;
+  // The report is modal like a message box.
+  ++FModalLevel;
+  try {
+    Platform()->ShowError(msg);
+  } catch (...) {
+    --FModalLevel;
+    throw;
+  }
+  --FModalLevel;
 }
 
 void TApplication::ProcessMessages() {
@@ -455,7 +470,7 @@ void TApplication::PaintInvalidSurfaces() {
 
 bool TApplication::Idle() {
   try {
-    HandleMouseTracking();
+    if (!Modal()) HandleMouseTracking();
   } catch (const std::exception& e) {
     HandleException(e);
   }
@@ -597,6 +612,7 @@ void TApplication::TimerFired(TTimerToken token) {
 // ---- input ------------------------------------------------------------------------------
 
 void TApplication::MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift) {
+  if (Modal()) return;  // the program's windows take no input while a modal box is open
   FMouseOverProgram = true;
   if (!form && Screen) form = Screen->FormAt(screen);
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtScreen(form, screen, false);
@@ -608,6 +624,7 @@ void TApplication::MouseMoved(TCustomForm* form, TPoint screen, TShiftState shif
 void TApplication::MouseLeftWindows() { FMouseOverProgram = false; }
 
 void TApplication::MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift) {
+  if (Modal()) return;
   FMouseOverProgram = true;
   // A move and a press that reach the program together (a quick user, a busy machine):
   // the leave and enter that the move calls for run before the press, as if the loop had
@@ -648,6 +665,10 @@ void TApplication::MouseButtonDown(TCustomForm* form, TMouseButton button, TPoin
 }
 
 void TApplication::MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned, TShiftState shift) {
+  if (Modal()) {
+    FCaptureControl = nullptr;  // a press made before the box opened ends without a click
+    return;
+  }
   if (!form && Screen) form = Screen->FormAt(screen);
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtScreen(form, screen, false);
   FCaptureControl = nullptr;
@@ -665,6 +686,7 @@ void TApplication::MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint 
 }
 
 bool TApplication::KeyPressed(TCustomForm* form, unsigned key, TShiftState) {
+  if (Modal()) return false;
   if (!form && Screen) form = Screen->ActiveForm();
   return form && form->DialogKey(key);
 }
@@ -677,7 +699,9 @@ void TApplication::WindowDeactivated(TCustomForm* form) {
   if (Screen && Screen->ActiveForm() == form) ActivateForm(nullptr, WA_INACTIVE);
 }
 
-void TApplication::CloseBoxPressed(TCustomForm* form) { form->Close(); }
+void TApplication::CloseBoxPressed(TCustomForm* form) {
+  if (!Modal()) form->Close();
+}
 
 void TApplication::WindowMovedByUser(TCustomForm* form, const TRect& outer) {
   form->SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
@@ -700,18 +724,25 @@ void TApplication::ControlFocused(TWinControl* control) {
   if (form->ActiveControl() != control) form->SetActiveControl(control);
 }
 
-void TApplication::ButtonPressed(TButton* button) { button->Click(); }
+void TApplication::ButtonPressed(TButton* button) {
+  if (!Modal()) button->Click();
+}
 
-void TApplication::ComboItemChosen(TComboBox* combo, int index) { combo->UserChoose(index); }
+void TApplication::ComboItemChosen(TComboBox* combo, int index) {
+  if (!Modal()) combo->UserChoose(index);
+}
 
 void TApplication::ControlTextEdited(TWinControl* control, const String& text) {
+  if (Modal()) return;
   if (auto* combo = dynamic_cast<TComboBox*>(control))
     combo->UserEdited(text);
   else if (auto* memo = dynamic_cast<TCustomMemo*>(control))
     memo->UserEdited(text);
 }
 
-void TApplication::MenuItemChosen(TMenuItem* item) { item->Click(); }
+void TApplication::MenuItemChosen(TMenuItem* item) {
+  if (!Modal()) item->Click();
+}
 
 // ---- bookkeeping ------------------------------------------------------------------------
 

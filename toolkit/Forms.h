@@ -206,8 +206,13 @@ class TApplication : public TComponent {
   const String& Title() const { return FTitle; }
   void SetTitle(const String& v) { FTitle = v; }
 
+  // The application-modal message box: while it is open the program's windows take no
+  // input (timers and posted messages keep running). Returns the button pressed (IDOK,
+  // IDCANCEL, ...; Esc answers MessageBoxEscapeAnswer).
   int MessageBox(const String& text, const String& caption, unsigned flags);
-  // The standard error report of an exception.
+  // A message box or an error report is open.
+  bool Modal() const { return FModalLevel > 0; }
+  // The standard error report of an exception (modal like a message box).
   void HandleException(const std::exception& e);
   // An exception that is not a std::exception, caught at the loop's boundary.
   void HandleUnknownException();

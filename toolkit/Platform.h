@@ -38,6 +38,10 @@ class IWindowHandle {
   virtual void VisibleChanged() = 0;
   virtual void EnabledChanged() {}
   virtual void FocusChanged() {}
+  // The control's font changed.
+  virtual void FontChanged() {}
+  // The tab order of the control's windowed children changed.
+  virtual void TabOrderChanged() {}
   // A rectangle of the control's surface (client coordinates) needs painting.
   virtual void Invalidate(const TRect& rect) {}
   // The control was moved in its parent's child order.
@@ -150,6 +154,18 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// What Esc answers in a message box of these flags: Cancel where the box has one, OK in a
+// box with OK alone, 0 where Esc does nothing (Yes/No, Abort/Retry/Ignore).
+constexpr int MessageBoxEscapeAnswer(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OK: return IDOK;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    default: return 0;
+  }
+}
 
 // Virtual key codes the core acts on.
 constexpr unsigned VK_TAB = 0x09;

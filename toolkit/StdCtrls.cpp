@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "Streams.h"
 
 TK_IMPLEMENT_CLASS(TLabel, TGraphicControl)
 
@@ -175,11 +176,30 @@ void TMemo::OptionsChanged() {
   if (FNative) dynamic_cast<IMemoHandle*>(FNative.get())->OptionsChanged();
 }
 
+TK_IMPLEMENT_CLASS(TRichEditLines, TControlLines)
+
+void TRichEditLines::LoadFromStream(TStream& stream) {
+  const String data = stream.ReadRest();
+  FOwner->SetDocument(IsRichText(data) ? ReadRichText(data) : PlainRichText(data));
+}
+
 TK_IMPLEMENT_CLASS(TRichEdit, TCustomMemo)
 
-void TRichEdit::LoadRichText(const String& rtf) {
-  FRichText = rtf;
-  FLines->SetText(rtf);
+TRichEdit::TRichEdit(TComponent* owner) : TCustomMemo(owner) {
+  FLines = std::make_unique<TRichEditLines>(this, [this] { LinesChanged(); });
+}
+
+void TRichEdit::SetDocument(TRichTextDocument document) {
+  FDocument = std::move(document);
+  FSettingDocument = true;
+  try {
+    FLines->SetText(FDocument.LinesText());
+  } catch (...) {
+    FSettingDocument = false;
+    throw;
+  }
+  FSettingDocument = false;
+  if (FNative) dynamic_cast<IRichEditHandle*>(FNative.get())->TextChanged();
 }
 
 std::unique_ptr<IWindowHandle> TRichEdit::MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) {
@@ -187,6 +207,9 @@ std::unique_ptr<IWindowHandle> TRichEdit::MakeNativeHandle(IPlatform& platform, 
 }
 
 void TRichEdit::LinesChanged() {
+  if (FSettingDocument) return;
+  // Lines set from code or by the user: the view shows them as plain paragraphs.
+  FDocument = PlainRichText(FLines->Text());
   if (FNative && !FUserEditing) dynamic_cast<IRichEditHandle*>(FNative.get())->TextChanged();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "RichText.h"
 
 class TLabel : public TGraphicControl {
   TK_CLASS(TLabel, TGraphicControl)
@@ -120,14 +121,29 @@ class TMemo : public TCustomMemo {
   void OptionsChanged() override;
 };
 
-// A read-only capable view of rich text: Lines hold the document as loaded (RTF source).
+class TRichEdit;
+
+// The lines of a rich edit: loading from a stream reads RTF (a stream that does not start
+// with "{\rtf" loads as plain text); the lines then hold the document's plain text.
+class TRichEditLines : public TControlLines {
+  TK_CLASS(TRichEditLines, TControlLines)
+ public:
+  TRichEditLines(TRichEdit* owner, std::function<void()> changed) : TControlLines(std::move(changed)), FOwner(owner) {}
+  void LoadFromStream(TStream& stream) override;
+
+ private:
+  TRichEdit* FOwner;
+};
+
+// A view of rich text. Document() is what the view shows: the model read from RTF, or the
+// lines as plain paragraphs once the lines are set any other way.
 class TRichEdit : public TCustomMemo {
   TK_CLASS(TRichEdit, TCustomMemo)
  public:
-  using TCustomMemo::TCustomMemo;
-  // Loads an RTF document.
-  void LoadRichText(const String& rtf);
-  const String& RichText() const { return FRichText; }
+  explicit TRichEdit(TComponent* owner);
+  const TRichTextDocument& Document() const { return FDocument; }
+  // Shows the document; the lines take its plain text.
+  void SetDocument(TRichTextDocument document);
 
  protected:
   std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;
@@ -135,7 +151,8 @@ class TRichEdit : public TCustomMemo {
   void OptionsChanged() override;
 
  private:
-  String FRichText;
+  TRichTextDocument FDocument;
+  bool FSettingDocument = false;
 };
 
 class TComboBox : public TNativeControl {

@@ -74,13 +74,17 @@ class THeadlessMemo : public THeadlessWindow, public IMemoHandle {
 
 class THeadlessRichEdit : public THeadlessWindow, public IRichEditHandle {
  public:
-  explicit THeadlessRichEdit(TCustomMemo* m) : THeadlessWindow(m), FMemo(m) { TextChanged(); }
-  void TextChanged() override { Text = FMemo->AllText(); }
+  explicit THeadlessRichEdit(TRichEdit* r) : THeadlessWindow(r), FRich(r) { TextChanged(); }
+  void TextChanged() override {
+    Text = FRich->AllText();
+    Document = FRich->Document();
+  }
   void OptionsChanged() override {}
   String Text;
+  TRichTextDocument Document;
 
  private:
-  TCustomMemo* FMemo;
+  TRichEdit* FRich;
 };
 
 class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
@@ -174,32 +178,38 @@ void THeadlessPlatform::AdvanceTime(unsigned ms) {
       return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
     });
     if (next == FTimers.end() || next->Due > target) break;
-    FNow = next->Due;
+    FNow = std::max(FNow, next->Due);
     next->Due += next->Period;
     TTimerToken token = next->Token;
     if (Application) Application->TimerFired(token);
     ProcessMessages();
   }
-  FNow = target;
+  FNow = std::max(FNow, target);  // a box opened meanwhile may have moved the clock further
   ProcessMessages();
 }
 
 void THeadlessPlatform::Run() { ProcessMessages(); }
 
 int THeadlessPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
-  int answer;
+  static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
+  static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
+  unsigned kind = flags & 0xF;
+  if (kind > 5) kind = 0;
+  const int defaultAnswer = (flags & MB_DEFBUTTON2) ? secondButton[kind] : firstButton[kind];
+  int answer = defaultAnswer;
   if (!FAnswers.empty()) {
     answer = FAnswers.front();
     FAnswers.pop_front();
-  } else {
-    static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
-    static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
-    unsigned kind = flags & 0xF;
-    if (kind > 5) kind = 0;
-    answer = (flags & MB_DEFBUTTON2) ? secondButton[kind] : firstButton[kind];
+    if (answer == kEscapeAnswer) answer = MessageBoxEscapeAnswer(flags) != 0 ? MessageBoxEscapeAnswer(flags) : defaultAnswer;
   }
+  if (FWhileModal) FWhileModal(THeadlessMessageBox{text, caption, flags, 0});
   FBoxes.push_back(THeadlessMessageBox{text, caption, flags, answer});
   return answer;
+}
+
+void THeadlessPlatform::ShowError(const String& message) {
+  FErrors.push_back(message);
+  if (FWhileModal) FWhileModal(THeadlessMessageBox{message, "", MB_OK | MB_ICONERROR, 0});
 }
 
 void THeadlessPlatform::ProcessMessages() {

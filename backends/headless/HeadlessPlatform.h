@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,7 +43,7 @@ class THeadlessPlatform : public IPlatform {
   void Quit() override { FQuitRequested = true; }
   void WakeUp() override {}
   int MessageBox(const String& text, const String& caption, unsigned flags) override;
-  void ShowError(const String& message) override { FErrors.push_back(message); }
+  void ShowError(const String& message) override;
   ITextService& Text() override { return DefaultTextService(); }
 
   // ---- the virtual screen, clock and answers ----
@@ -57,6 +58,12 @@ class THeadlessPlatform : public IPlatform {
   // Answers for the next message boxes, in order; without one a box answers its default
   // button.
   void QueueMessageBoxAnswer(int answer) { FAnswers.push_back(answer); }
+  // The next message box is answered with Esc (MessageBoxEscapeAnswer; a box that Esc does
+  // not close answers its default button).
+  void QueueMessageBoxEscape() { FAnswers.push_back(kEscapeAnswer); }
+  // Runs while each message box or error report is open, before it is answered (a test may
+  // move the clock or try input there); the box's record is complete but for its answer.
+  void SetWhileModal(std::function<void(const THeadlessMessageBox&)> hook) { FWhileModal = std::move(hook); }
   const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
   const std::vector<String>& Errors() const { return FErrors; }
   bool QuitRequested() const { return FQuitRequested; }
@@ -100,7 +107,9 @@ class THeadlessPlatform : public IPlatform {
   unsigned FTimerOrder = 0;
   std::vector<Timer> FTimers;
   int FTimerLimit = -1;
+  static constexpr int kEscapeAnswer = -1;
   std::deque<int> FAnswers;
+  std::function<void(const THeadlessMessageBox&)> FWhileModal;
   std::vector<THeadlessMessageBox> FBoxes;
   std::vector<String> FErrors;
   bool FQuitRequested = false;

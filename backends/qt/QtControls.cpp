@@ -8,13 +8,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <qdrawutil.h>
 
 #include "ComCtrls.h"
 #include "QtHandles.h"
 #include "QtPlatform.h"
-#include "RtfToHtml.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -24,6 +26,10 @@ QString LinesText(TStrings& lines) {
   for (const String& s : lines.ToVector()) out << ToQString(s);
   return out.join('\n');
 }
+
+// An item of a combo box as its list shows it. Qt's drop-down lists take a tab for the
+// start of a shortcut and push the rest to the far edge: a tab shows as a gap instead.
+QString ComboText(const String& text) { return ToQString(text).replace(QLatin1Char('\t'), QLatin1String("    ")); }
 
 Qt::ScrollBarPolicy Policy(TScrollStyle style, bool vertical) {
   bool on = style == ssBoth || (vertical ? style == ssVertical : style == ssHorizontal);
@@ -112,6 +118,45 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
 
 // ---- rich text view ---------------------------------------------------------------------
 
+// The character format of a run over the view's own font: what the run leaves unset keeps
+// the view's font and text colour.
+QTextCharFormat CharFormat(const TRichTextFormat& f, const QFont& base) {
+  QTextCharFormat out;
+  QFont font = base;
+  if (!f.FontName.empty()) {
+    const QString family = QtFontFamily(f.FontName);
+    if (!family.isEmpty()) font.setFamily(family);
+  }
+  if (f.HalfPoints > 0) font.setPointSizeF(f.HalfPoints / 2.0);
+  font.setBold(f.Bold || base.bold());
+  font.setItalic(f.Italic || base.italic());
+  font.setUnderline(f.Underline || base.underline());
+  out.setFont(font);
+  if (f.HasColor) out.setForeground(ToQColor(f.Color));
+  return out;
+}
+
+// Builds the view's document from the control's model, paragraph by paragraph.
+void FillDocument(QTextDocument& doc, const TRichTextDocument& model, const QFont& base) {
+  doc.clear();
+  doc.setDefaultFont(base);
+  QTextCursor cursor(&doc);
+  QTextBlockFormat block;
+  block.setTopMargin(0);
+  block.setBottomMargin(0);
+  for (size_t i = 0; i < model.Paragraphs.size(); ++i) {
+    const TRichTextParagraph& p = model.Paragraphs[i];
+    const QTextCharFormat mark = CharFormat(p.EndFormat, base);
+    if (i == 0) {
+      cursor.setBlockFormat(block);
+      cursor.setBlockCharFormat(mark);
+    } else {
+      cursor.insertBlock(block, mark);
+    }
+    for (const TRichTextRun& run : p.Runs) cursor.insertText(QString::fromStdString(run.Text), CharFormat(run.Format, base));
+  }
+}
+
 class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
  public:
   TQtRichEditHandle(TQtPlatform& platform, TRichEdit* rich, IWindowHandle* parent)
@@ -128,20 +173,19 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
     OptionsChanged();
     TextChanged();
   }
-  // The lines hold the document as loaded: RTF is shown formatted, anything else as it is.
   void TextChanged() override {
     if (!FWidget) return;
     FPushing = true;
-    const String source = FRich->AllText();
-    if (LooksLikeRtf(source))
-      Native()->setHtml(QString::fromStdString(RtfToHtml(source)));
-    else
-      Native()->setPlainText(LinesText(FRich->Lines()));
+    FillDocument(*Native()->document(), FRich->Document(), ToQFont(FRich->Font()));
     FPushing = false;
   }
   void OptionsChanged() override {
     if (!FWidget) return;
     ApplyMemoOptions(Native(), FRich);
+  }
+  void FontChanged() override {
+    TQtWindowHandle::FontChanged();
+    TextChanged();
   }
 
  private:
@@ -184,7 +228,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
         }
       }
       w->clear();
-      for (const String& s : FCombo->Items().ToVector()) w->addItem(ToQString(s));
+      for (const String& s : FCombo->Items().ToVector()) w->addItem(ComboText(s));
     }
     SelectionChanged();
   }
@@ -195,7 +239,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
     w->setCurrentIndex(FCombo->ItemIndex());
     if (w->isEditable()) {
       const QSignalBlocker blockEdit(w->lineEdit());
-      w->setEditText(ToQString(FCombo->Text()));
+      w->setEditText(ComboText(FCombo->Text()));
     }
   }
 

@@ -313,6 +313,8 @@ void TQtFormHandle::VisibleChanged() {
   if (!FWindow->isVisible()) {
     FShownAt = FPlatform.TickCount();
     FEchoPending = true;
+    const TFormBorderStyle style = FForm->BorderStyle();
+    AskForCloseButtonOnly(FWindow, style == bsToolWindow || style == bsSizeToolWin || style == bsDialog);
   }
   FApplyingState = true;
   switch (FForm->WindowState()) {

@@ -52,6 +52,8 @@ QString AvailableFamily(const QString& name) {
 
 }  // namespace
 
+QString QtFontFamily(const String& name) { return AvailableFamily(ToQString(name)); }
+
 QFont ToQFont(const TFont& font) {
   QFont f;
   const QString family = AvailableFamily(ToQString(font.Name()));
@@ -137,6 +139,49 @@ void TQtWindowHandle::ZOrderChanged() {
     if (!sibling) continue;
     if (auto* h = dynamic_cast<TQtWindowHandle*>(sibling->NativeHandle()); h && h->Widget()) h->Widget()->raise();
   }
+}
+
+void TQtWindowHandle::FontChanged() {
+  // A window's own font is the form's business, not its widgets'.
+  if (FWidget && !FWidget->isWindow()) FWidget->setFont(ToQFont(FControl->Font()));
+}
+
+void TQtWindowHandle::TabOrderChanged() {
+  if (TCustomForm* form = FControl->ParentForm()) ApplyTabOrder(form);
+}
+
+void AskForCloseButtonOnly(QWidget* window, bool closeOnly) {
+  if (!closeOnly) {
+    window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+    return;
+  }
+  // The type goes to the native window, which must exist before it is mapped: Qt writes
+  // the type only when the attribute changes on an existing native window.
+  window->winId();
+  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+  window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
+}
+
+void ApplyTabOrder(TCustomForm* form) {
+  auto* formHandle = dynamic_cast<TQtWindowHandle*>(form->NativeHandle());
+  QWidget* client = formHandle ? formHandle->Container() : nullptr;
+  if (!client) return;
+  std::vector<TWinControl*> order;
+  form->GetTabOrderList(order);
+  // The chain starts at the client area, so the first control is the one a newly activated
+  // window gives the focus to. Qt links only widgets that take the focus (and will not move
+  // the widget right behind the window), so the client area takes it for the moment.
+  const Qt::FocusPolicy clientPolicy = client->focusPolicy();
+  client->setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = client;
+  for (TWinControl* control : order) {
+    auto* h = dynamic_cast<TQtWindowHandle*>(control->NativeHandle());
+    QWidget* w = h ? h->Widget() : nullptr;
+    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+  client->setFocusPolicy(clientPolicy);
 }
 
 QWidget* ContainerOf(IWindowHandle* handle) {

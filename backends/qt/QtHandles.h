@@ -21,6 +21,8 @@ QColor ToQColor(TColor color);
 // The font of the model as Qt shows it: the height in pixels, the style, and for the
 // Windows font names a family with similar metrics that this system has.
 QFont ToQFont(const TFont& font);
+// The family this system shows for a font name of the model (empty: the default sans font).
+QString QtFontFamily(const String& name);
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
 
@@ -43,6 +45,8 @@ class TQtWindowHandle : public virtual IWindowHandle {
   void EnabledChanged() override;
   void FocusChanged() override;
   void ZOrderChanged() override;
+  void FontChanged() override;
+  void TabOrderChanged() override;
 
  protected:
   // Takes the widget a kind of handle made: places it in the parent's container and pulls
@@ -58,6 +62,13 @@ class TQtWindowHandle : public virtual IWindowHandle {
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
+// Tool windows, dialogs and message boxes have a close button only. Some window managers
+// (openbox) keep the minimise and maximise buttons of any window that is not a toolbar
+// whatever the window's hints say, so such windows name the toolbar type first (the type
+// of their flags follows it). Call before the window is shown.
+void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
+// Chains the focus of the form's widgets in the core's tab order.
+void ApplyTabOrder(TCustomForm* form);
 // The container widget of a handle made by this backend, or nullptr.
 QWidget* ContainerOf(IWindowHandle* handle);
 // The control whose widget holds this widget (inside the same window), or nullptr.

@@ -462,12 +462,13 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   for (const TBoxButton& b : buttons) box.addButton(b.Button);
   const size_t def = std::min<size_t>((flags >> 8) & 0xF, buttons.size() - 1);
   box.setDefaultButton(buttons[def].Button);
-  // Esc and the close box answer Cancel where there is one, OK where it is the only button.
+  // Esc and the close box answer what the core says Esc answers (Cancel or a lone OK).
   for (const TBoxButton& b : buttons)
-    if (b.Answer == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b.Button);
+    if (b.Answer == MessageBoxEscapeAnswer(flags)) box.setEscapeButton(b.Button);
   box.setWindowModality(Qt::ApplicationModal);
   // After the modality, which sets the window flags anew.
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  AskForCloseButtonOnly(&box, true);
   ++FModal;
   box.exec();
   --FModal;
@@ -480,8 +481,11 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
 void TQtPlatform::ShowError(const String& message) {
   QString title = Application ? ToQString(Application->Title()) : QString();
   if (title.isEmpty()) title = QCoreApplication::applicationName();
+  QMessageBox box(QMessageBox::Critical, title, ToQString(message), QMessageBox::Ok, QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  AskForCloseButtonOnly(&box, true);
   ++FModal;
-  QMessageBox::critical(QApplication::activeWindow(), title, ToQString(message));
+  box.exec();
   --FModal;
 }
 

@@ -112,34 +112,6 @@ TEST(MainFormClosing, ExitAndTheCloseBoxEndTheProgram) {
   }
 }
 
-TEST_F(ModeSelectionTest, HelpCommandsShowTheSupportersWindowsOnceTheyExist) {
-  Application->Run();
-  const int forms = Screen->FormCount();
-  Platform().ChooseMenuItem(Form->Howtousethisprogram1);
-  Platform().ChooseMenuItem(Form->TechnicalSupport1);
-  EXPECT_EQ(Screen->FormCount(), forms);
-  EXPECT_EQ(Screen->ActiveForm(), Form);
-
-  // Windows standing in for the ones the supporter builds.
-  auto* help = new TForm(Form);
-  auto* tech = new TForm(Form);
-  Form->SetSup->FHelpForm = help;
-  Form->SetSup->FTechForm = tech;
-  Platform().ChooseMenuItem(Form->Howtousethisprogram1);
-  EXPECT_TRUE(help->Visible());
-  Platform().ChooseMenuItem(Form->TechnicalSupport1);
-  EXPECT_TRUE(tech->Visible());
-  // Already visible: it stays where it is in the window order.
-  auto order = Screen->ZOrder();
-  Platform().ChooseMenuItem(Form->Howtousethisprogram1);
-  EXPECT_EQ(Screen->ZOrder(), order);
-  // Closed by the user, it comes back.
-  help->Close();
-  EXPECT_FALSE(help->Visible());
-  Platform().ChooseMenuItem(Form->Howtousethisprogram1);
-  EXPECT_TRUE(help->Visible());
-}
-
 TEST_F(ModeSelectionTest, CreationHooksTheSupporterToTheFirstIdleMoment) {
   EXPECT_EQ(Application->OnIdle, MakeEvent<&TSetupSupporter::ApplicationIdle>(Form->SetSup));
   Platform().ProcessMessages();

@@ -12,15 +12,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
 #include "ComCtrls.h"
 #include "Menus.h"
 #include "QtEnvironment.h"
+#include "QtHandles.h"
 #include "QtPlatform.h"
 #include "QtTestSupport.h"
 #include "StdCtrls.h"
+#include "Streams.h"
 
 namespace {
 
@@ -344,6 +349,9 @@ TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
     EXPECT_EQ(box->text(), "Put the probe on pin 2.");
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));  // MB_DEFBUTTON2
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));  // a close button only
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
     return box->button(QMessageBox::Retry);
   });
   EXPECT_EQ(Application->MessageBox("Put the probe on pin 2.", "Calibration \x96 Channel 1",
@@ -407,6 +415,115 @@ TEST_F(QtBackend, TheStoredFontMeasuresThirteenPixelsHigh) {
   label->SetCaption("RS 485 TxRx+");
   label->SetAutoSize(true);
   EXPECT_EQ(label->Height(), 13);
+}
+
+// The character format at the start of the first fragment holding the text.
+QTextCharFormat FormatOf(QTextDocument* doc, const QString& text) {
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().text().contains(text)) return it.fragment().charFormat();
+  ADD_FAILURE() << text.toStdString() << " not found";
+  return {};
+}
+
+TEST_F(QtBackend, RichEditBuildsItsDocumentFromTheModel) {
+  TForm* form = NewForm("Rich", 10, 10, 400, 300);
+  auto* rich = new TRichEdit(form);
+  rich->SetParent(form);
+  rich->SetBounds(0, 0, 300, 200);
+  rich->Font().SetName("Verdana");
+  form->Show();
+  TStringStream stream(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red64\\green64\\blue255;}"
+      "\\fs32\\cf0{\\b Title}\\par\\fs24 Plain {\\cf1\\b Blue} \\emdash  end\\par}");
+  rich->Lines().LoadFromStream(stream);
+  auto* edit = qobject_cast<QTextEdit*>(NativeWidget(rich));
+  ASSERT_TRUE(edit);
+  QTextDocument* doc = edit->document();
+  EXPECT_EQ(doc->blockCount(), 2);
+  EXPECT_EQ(doc->toPlainText(), QString::fromUtf8("Title\nPlain Blue \u2014 end"));
+  const QTextCharFormat title = FormatOf(doc, "Title");
+  EXPECT_EQ(title.fontWeight(), QFont::Bold);
+  EXPECT_DOUBLE_EQ(title.fontPointSize(), 16.0);
+  EXPECT_EQ(title.foreground().color(), QColor(64, 64, 64));
+  EXPECT_EQ(title.fontFamilies().toStringList().value(0), QtFontFamily("Verdana"));
+  const QTextCharFormat blue = FormatOf(doc, "Blue");
+  EXPECT_EQ(blue.fontWeight(), QFont::Bold);
+  EXPECT_DOUBLE_EQ(blue.fontPointSize(), 12.0);
+  EXPECT_EQ(blue.foreground().color(), QColor(64, 64, 255));
+  EXPECT_NE(FormatOf(doc, "Plain").fontWeight(), QFont::Bold);
+  // Lines set from code show as plain text.
+  rich->Lines().SetText("one\r\ntwo");
+  EXPECT_EQ(doc->toPlainText(), "one\ntwo");
+}
+
+TEST_F(QtBackend, WidgetsFollowFontChangesAndTheCoresTabOrder) {
+  TForm* form = NewForm("Tabs", 10, 10, 400, 300);
+  auto* first = new TButton(form);
+  auto* second = new TButton(form);
+  auto* memo = new TMemo(form);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{first, second, memo}) c->SetParent(form);
+  first->SetTabOrder(2);
+  second->SetTabOrder(0);
+  memo->SetTabOrder(1);
+  form->Show();
+  QWidget* a = NativeWidget(first);
+  QWidget* b = NativeWidget(second);
+  QWidget* m = NativeWidget(memo);
+  ASSERT_TRUE(a && b && m);
+  // The three widgets in the order Tab visits them from the window on.
+  auto chain = [&] {
+    std::vector<QWidget*> order;
+    QWidget* w = NativeWidget(form);
+    for (QWidget* next = w->nextInFocusChain(); next != w; next = next->nextInFocusChain())
+      if (next == a || next == b || next == m) order.push_back(next);
+    return order;
+  };
+  EXPECT_EQ(chain(), (std::vector<QWidget*>{b, m, a}));
+  // A change after the widgets exist reorders them.
+  first->SetTabOrder(-1);
+  second->SetTabOrder(3);
+  EXPECT_EQ(chain(), (std::vector<QWidget*>{m, b, a}));
+
+  memo->Font().SetSize(20);
+  memo->Font().SetStyle(TFontStyles{fsBold});
+  EXPECT_EQ(m->font().pixelSize(), ToQFont(memo->Font()).pixelSize());
+  EXPECT_TRUE(m->font().bold());
+  form->Font().SetName("Courier New");  // the buttons follow their parent's font
+  EXPECT_EQ(a->font().family(), ToQFont(first->Font()).family());
+  EXPECT_EQ(first->Font().Name(), "Courier New");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtBackend, ToolWindowsAndDialogsAskForACloseButtonOnly) {
+  struct Case {
+    TFormBorderStyle Style;
+    bool CloseOnly;
+  };
+  for (const Case& c : {Case{bsSizeToolWin, true}, Case{bsToolWindow, true}, Case{bsDialog, true},
+                        Case{bsSizeable, false}, Case{bsSingle, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.Style));
+    TForm* form = NewForm("Frame", 20, 20, 200, 150);
+    form->SetBorderStyle(c.Style);
+    form->Show();
+    QWidget* w = NativeWidget(form);
+    ASSERT_TRUE(w);
+    // The toolbar type comes first for window managers that keep the other buttons of
+    // every other type of window.
+    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), c.CloseOnly);
+    if (c.CloseOnly) {
+      EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+      EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+      EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+    // A change of style after the window exists follows.
+    form->SetBorderStyle(c.CloseOnly ? bsSizeable : bsSizeToolWin);
+    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), !c.CloseOnly);
+    delete form;
+  }
 }
 
 }  // namespace

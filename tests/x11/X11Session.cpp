@@ -277,6 +277,37 @@ void TX11Session::SetMaximized(Window w, bool maximized) {
   XFlush(FDisplay);
 }
 
+void TX11Session::Close(Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(FDisplay, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2;  // a user's request
+  XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(FDisplay);
+}
+
+std::vector<std::string> TX11Session::AtomNames(Window w, const char* property) {
+  std::vector<std::string> names;
+  for (long a : CardinalProperty(FDisplay, w, property)) {
+    char* name = XGetAtomName(FDisplay, static_cast<Atom>(a));
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  return names;
+}
+
+void TX11Session::PressKey(const char* keysym) {
+  const KeyCode code = XKeysymToKeycode(FDisplay, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+  XFlush(FDisplay);
+}
+
 void TX11Session::MoveResize(Window w, const TXRect& client) {
   XEvent e{};
   e.xclient.type = ClientMessage;

@@ -60,6 +60,12 @@ class TX11Session {
   // Asks the window manager to give the window's client area this place and size, as a
   // user's move and resize does.
   void MoveResize(Window w, const TXRect& client);
+  // Asks the window manager to close the window, as its close box does.
+  void Close(Window w);
+  // The names of the atoms a window's property lists (_NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
+  std::vector<std::string> AtomNames(Window w, const char* property);
+  // Presses and releases a key (an X keysym name such as "Return").
+  void PressKey(const char* keysym);
 
   // Gives the screen a new size, as xrandr does; false when xrandr is missing.
   bool ResizeScreen(int width, int height);

@@ -3,6 +3,8 @@
 // slow start, seen from outside as a user sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -86,7 +88,7 @@ class X11Window : public ::testing::Test {
   }
 
   // Starts the program and waits for its main window; FMenuBar is the menu bar's height.
-  void Start(std::vector<std::string> options = {}) {
+  void Start(std::vector<std::string> options = {}, bool closeHelp = true) {
     options.insert(options.begin(), SETTINGS_X11_PROBE);
     FX->Launch(options);
     const std::string line = FX->ReadLine(30000);
@@ -95,6 +97,14 @@ class X11Window : public ::testing::Test {
     ASSERT_EQ(FX->ReadLine(30000), "first-frame");
     FMain = FX->WaitForWindow("Setup", 30000);
     ASSERT_NE(FMain, 0u) << "no window \"Setup\"";
+    if (!closeHelp) return;
+    // The help window opens by itself over the board: the user closes it.
+    const char* help = "Instructions for Settings utility";
+    const Window helpWindow = FX->WaitForWindow(help, 30000);
+    ASSERT_NE(helpWindow, 0u) << "the help window did not open";
+    FX->Close(helpWindow);
+    for (int i = 0; i < 200 && FX->WaitForWindow(help, 0) != 0; ++i) TX11Session::Pause(50);
+    ASSERT_EQ(FX->WaitForWindow(help, 0), 0u) << "the help window did not close";
   }
 
   // What the screen shows once the program has done its work: its loop sleeps, and two
@@ -279,6 +289,37 @@ TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
   ASSERT_EQ(FX->ClientRect(FMain).W, 1100);
   ExpectBoardCentred("resized to 1100 x 900");
   ExpectModePopupInPlace();
+}
+
+}  // namespace
+
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(X11Window, HelpOpensCentredAndOnTopAndStartOpensModeSettingsWithOnlyACloseButton) {
+  Start({}, false);
+  const Window help = FX->WaitForWindow("Instructions for Settings utility", 30000);
+  ASSERT_NE(help, 0u) << "the help window did not open by itself";
+  FX->GrabSettled(20000);
+  const TXRect main = FX->FrameRect(FMain), frame = FX->FrameRect(help);
+  // Centred on the main window (the window manager's real frame may differ from the
+  // first guess by a few pixels).
+  EXPECT_LE(std::abs((2 * frame.X + frame.W) - (2 * main.X + main.W)), 8) << frame.X << " " << frame.W;
+  EXPECT_LE(std::abs((2 * frame.Y + frame.H) - (2 * main.Y + main.H)), 8) << frame.Y << " " << frame.H;
+  EXPECT_TRUE(Contains(FX->AtomNames(help, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
+
+  FX->PressKey("Return");
+  const Window popup = FX->WaitForWindow("Mode Settings", 20000);
+  ASSERT_NE(popup, 0u) << "Start opened no \"Mode Settings\"";
+  for (int i = 0; i < 200 && FX->WaitForWindow("Instructions for Settings utility", 0) != 0; ++i) TX11Session::Pause(50);
+  EXPECT_EQ(FX->WaitForWindow("Instructions for Settings utility", 0), 0u);
+  const std::vector<std::string> actions = FX->AtomNames(popup, "_NET_WM_ALLOWED_ACTIONS");
+  EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE"));
+  EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MINIMIZE"));
+  EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
 }
 
 }  // namespace

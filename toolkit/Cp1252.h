@@ -1,5 +1,5 @@
-// Text of the component model is 8-bit Windows-1252; Qt works in Unicode. These helpers
-// convert between the two without Qt, so they can be tested on their own.
+// Text of the component model is 8-bit Windows-1252; rich text and the windowing backend
+// work in Unicode. These helpers convert between the two.
 #pragma once
 
 #include <string>

@@ -1,0 +1,137 @@
+#include "CardHostForm.h"
+
+#include <cstdio>
+
+#include "BoardHighlight.h"
+#include "BoardImage.h"
+#include "FormReader.h"
+#include "HelpForm.h"
+#include "LLVNDWDM.h"
+#include "Menus.h"
+#include "RadioPanel.h"
+#include "SetupCtrls.h"
+#include "SimulatedDriver.h"
+#include "StandardClasses.h"
+#include "StdCtrls.h"
+#include "TechForm.h"
+
+TCardHostForm* CardHostForm = nullptr;
+
+namespace {
+bool gRegistered = false;
+}
+
+TK_IMPLEMENT_CLASS(TCardHostForm, TForm)
+
+void TCardHostForm::Register() {
+  RegisterStandardClasses();
+  RegisterSetupCtrls();
+  RegisterComponentClass<TCardHostForm, TForm>({});
+  RegisterPublishedMethods<TCardHostForm>({
+      PublishedMethod<&TCardHostForm::FormCreate>("FormCreate"),
+      PublishedMethod<&TCardHostForm::Exit1Click>("Exit1Click"),
+      PublishedMethod<&TCardHostForm::Howtousethisprogram1Click>("Howtousethisprogram1Click"),
+      PublishedMethod<&TCardHostForm::TechnicalSupport1Click>("TechnicalSupport1Click"),
+      PublishedMethod<&TCardHostForm::StartButtonClick>("StartButtonClick"),
+      PublishedMethod<&TCardHostForm::StopButtonClick>("StopButtonClick"),
+      PublishedMethod<&TCardHostForm::SetSupGetCardString>("SetSupGetCardString"),
+      PublishedMethod<&TCardHostForm::SetSupBeginCalib>("SetSupBeginCalib"),
+      PublishedMethod<&TCardHostForm::SetSupGetCalibString>("SetSupGetCalibString"),
+  });
+  gRegistered = true;
+}
+
+TCardHostForm::TCardHostForm(TComponent* owner) : TForm(owner) {
+  if (!gRegistered) Register();
+  SetPosition(poDesigned);
+  TReader::ReadRootComponent(this, CardHostDescription());
+  TakeReference(MainMenu1, "MainMenu1");
+  TakeReference(File1, "File1");
+  TakeReference(Exit1, "Exit1");
+  TakeReference(Help1, "Help1");
+  TakeReference(Howtousethisprogram1, "Howtousethisprogram1");
+  TakeReference(TechnicalSupport1, "TechnicalSupport1");
+  TakeReference(BoardImage1, "BoardImage1");
+  TakeReference(GroupAHLT, "GroupAHLT");
+  TakeReference(GroupBHLT, "GroupBHLT");
+  TakeReference(GroupAPNL, "GroupAPNL");
+  TakeReference(GroupBPNL, "GroupBPNL");
+  TakeReference(GroupANote, "GroupANote");
+  TakeReference(GroupBNote, "GroupBNote");
+  TakeReference(GroupAList, "GroupAList");
+  TakeReference(GroupBList, "GroupBList");
+  TakeReference(GroupAStart, "GroupAStart");
+  TakeReference(GroupBStart, "GroupBStart");
+  TakeReference(SetSup, "SetSup");
+  // The supporter reads each control from its field here at every pass.
+  FGroupA.ChannelList = &GroupAList;
+  FGroupA.StartControl = &GroupAStart;
+  FGroupA.HideControl = &GroupANote;
+  FGroupB.ChannelList = &GroupBList;
+  FGroupB.StartControl = &GroupBStart;
+  FGroupB.HideControl = &GroupBNote;
+  SetSup->FCalibControls = {&FGroupA, &FGroupB};
+  DoCreate();
+}
+
+TCardHostForm::~TCardHostForm() {
+  if (CardHostForm == this) CardHostForm = nullptr;
+}
+
+template <typename T>
+void TCardHostForm::TakeReference(T*& field, const char* name) {
+  field = dynamic_cast<T*>(FindComponent(name));
+  if (!field) throw EReadError(String("The description of TCardHostForm has no ") + name);
+}
+
+void TCardHostForm::FormCreate(TObject*) {
+  Application->OnIdle = MakeEvent<&TSetupSupporter::ApplicationIdle>(SetSup);
+  GroupAList->SetItemIndex(0);
+  GroupBList->SetItemIndex(0);
+}
+
+void TCardHostForm::Exit1Click(TObject*) { Close(); }
+
+void TCardHostForm::Howtousethisprogram1Click(TObject*) {
+  if (SetSup->FHelpForm) SetSup->FHelpForm->SetVisible(true);
+}
+
+void TCardHostForm::TechnicalSupport1Click(TObject*) {
+  if (SetSup->FTechForm) SetSup->FTechForm->SetVisible(true);
+}
+
+void TCardHostForm::StartButtonClick(TObject*) {
+  SetSup->SetCalibrating(true);
+  for (TButton* start : {GroupAStart, GroupBStart}) {
+    start->SetCaption("Stop");
+    start->OnClick = SetSup->OnStopButtonClick;
+  }
+}
+
+void TCardHostForm::StopButtonClick(TObject*) { SetSup->ResetStartButtons(); }
+
+String TCardHostForm::SetSupGetCardString(TObject*, int cardIndex) {
+  auto info = reinterpret_cast<SimulatedDriver::TQueryCardInfo>(LLVNDWDM::QueryCardInfo);
+  char text[128] = "";
+  if (!info || !info(cardIndex, text, sizeof text)) return String();
+  return text;
+}
+
+void TCardHostForm::SetSupBeginCalib(TObject*) {
+  auto base = reinterpret_cast<SimulatedDriver::TQueryBARBase>(LLVNDWDM::QueryBARBase);
+  FBase = base ? base(0) : 0;
+}
+
+String TCardHostForm::SetSupGetCalibString(TObject*, Byte channel, bool& itsAllBad) {
+  using namespace SimulatedDriver;
+  auto out = reinterpret_cast<TOutPortB>(LLVNDWDM::OutPortB);
+  auto in = reinterpret_cast<TInPortB>(LLVNDWDM::InPortB);
+  if (!FBase || !out || !in) return "no card";
+  out(FBase + kSelect, channel);
+  if (!(in(FBase + kStatus) & kReady)) return "no answer";
+  const int value = in(FBase + kDataLow) | ((in(FBase + kDataHigh) & 0x0F) << 8);
+  itsAllBad = false;
+  char text[32];
+  std::snprintf(text, sizeof text, "%5.3f V  (%4d)", value * 5.0 / 4095.0, value);
+  return text;
+}

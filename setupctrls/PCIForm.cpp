@@ -1,0 +1,3 @@
+#include "PCIForm.h"
+
+TK_IMPLEMENT_CLASS(TPCIForm, TForm)

@@ -1,0 +1,18 @@
+// TPCIForm: the cards window the setup supporter builds when its host supplies a text for
+// each installed card: one line per card, or "No Card Found".
+#pragma once
+
+#include "Forms.h"
+
+class TButton;
+class TMemo;
+
+class TPCIForm : public TForm {
+  TK_CLASS(TPCIForm, TForm)
+ public:
+  // A new window without a stored description (TSetupSupporter::BuildWindows fills it).
+  explicit TPCIForm(TComponent* owner) : TForm(owner) {}
+
+  TMemo* PCIMemo = nullptr;
+  TButton* CloseButton = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "TechForm.h"
+
+TK_IMPLEMENT_CLASS(TTechForm, TForm)

@@ -1,0 +1,79 @@
+// The setup supporter's cards part with the stand-in driver library findable (this process
+// runs with LD_LIBRARY_PATH naming it): the card count from GetNumCards, one line per
+// non-empty card text, and a host whose OnGetCardString fails.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "LLVNDWDM.h"
+#include "HelpForm.h"
+#include "PCIForm.h"
+#include "StdCtrls.h"
+#include "SupporterHost.h"
+
+namespace {
+
+// Sets the count the stand-in library's GetNumCards answers.
+void SetCardCount(std::int32_t count) {
+  // Kept open, so the count lasts until the binding loads the same library.
+  static void* const library = dlopen("libvndwdm.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto set = reinterpret_cast<void (*)(std::int32_t)>(dlsym(library, "VndwdmTestSetCardCount"));
+  ASSERT_NE(set, nullptr);
+  set(count);
+}
+
+class SupporterCardsFromLibrary : public ::testing::Test {
+ protected:
+  THeadlessSession Session;
+  THeadlessPlatform& Ui() { return Session.Platform(); }
+};
+
+TEST_F(SupporterCardsFromLibrary, OneLinePerCardWithText) {
+  SetCardCount(3);
+  TSupporterHost host;
+  host.WireCards();
+  host.Cards.Texts = {"Corvel-2 at 0xD000", "", "Corvel-2 at 0xE000"};
+  host.Start(Ui());
+  ASSERT_NE(LLVNDWDM::GetNumCards, nullptr);
+  EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "Corvel-2 at 0xD000\r\nCorvel-2 at 0xE000\r\n");
+  EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), "Corvel-2 Series Settings Program");
+  EXPECT_TRUE(host.Sup->FPCIForm->Visible());
+}
+
+TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
+  for (std::int32_t count : {2, 0, -1}) {
+    SCOPED_TRACE(count);
+    SetCardCount(count);
+    TSupporterHost host;
+    host.WireCards();
+    host.Cards.Texts = {"", ""};
+    host.Start(Ui());
+    EXPECT_EQ(host.Cards.Calls.size(), static_cast<size_t>(std::max(0, count)));
+    EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "No Card Found\r\n");
+    EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), "No Corvel-2 Series Card Found");
+    delete host.Main;
+  }
+}
+
+TEST_F(SupporterCardsFromLibrary, AFailingCardTextIsReportedAndEndsTheBuild) {
+  SetCardCount(3);
+  TSupporterHost host;
+  host.WireCards();
+  host.Cards.ThrowAt = 1;
+  host.Start(Ui());
+  ASSERT_EQ(Ui().Errors().size(), 1u);
+  EXPECT_EQ(Ui().Errors()[0], "The card does not answer.");
+  EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "Card 0\r\n");
+  // The rest of the build did not run: no header caption, no pending help, no timer.
+  EXPECT_NE(host.Sup->FHeaderLabel->Caption(), "Corvel-2 Series Settings Program");
+  EXPECT_FALSE(host.Sup->HelpPending());
+  EXPECT_FALSE(Application->TimerRunning(host.Sup->WindowHandle(), 1));
+  Ui().AdvanceTime(500);
+  EXPECT_FALSE(host.Sup->FHelpForm->Visible());
+}
+
+}  // namespace
