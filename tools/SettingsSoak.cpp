@@ -22,6 +22,8 @@
 #include "BoardHighlight.h"
 #include "BoardImage.h"
 #include "HeadlessPlatform.h"
+#include "HelpForm.h"
+#include "SetupSupporter.h"
 #include "PopupForm.h"
 #include "template.h"
 
@@ -41,6 +43,10 @@ class TSoak {
     Application->Initialize();
     Application->CreateForm(MainForm);
     Application->Run();  // the headless loop: runs what is queued (first paints, idle work)
+    // The help window opens by itself at the supporter's first tick, over the board: the
+    // user closes it before going to the board.
+    Ui().AdvanceTime(200);
+    if (TCustomForm* help = MainForm->SetSup->FHelpForm; help && help->Visible()) Ui().CloseBox(help);
     FMarker = MainForm->ModeHLT;
     FOff = THeadlessPlatform::ScreenPoint(MainForm->BoardImage1, 2, 2);
     FStartRss = FLastRss = ResidentMegabytes();

@@ -78,6 +78,21 @@ bool FindPicture(const TXImage& screen, int left, int top, int radius, const TXR
   return false;
 }
 
+// With SETTINGS_X11_SHOTS=<dir>, a screen that fails a check is kept there as a PPM file.
+void KeepShot(const TXImage& screen, const std::string& name) {
+  const char* dir = std::getenv("SETTINGS_X11_SHOTS");
+  if (!dir || !*dir) return;
+  std::string file = std::string(dir) + "/" + name + ".ppm";
+  for (char& c : file)
+    if (c == ' ' || c == ':' || c == ',') c = '_';
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << screen.Width << " " << screen.Height << "\n255\n";
+  for (std::uint32_t px : screen.Pixels) {
+    const char rgb[3] = {static_cast<char>(px >> 16), static_cast<char>(px >> 8), static_cast<char>(px)};
+    out.write(rgb, 3);
+  }
+}
+
 class X11Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +148,7 @@ class X11Window : public ::testing::Test {
     const TXRect client = ClientArea(), board = ExpectedBoard();
     const TXRect covered = above ? (FNoWm ? FX->ClientRect(above) : FX->FrameRect(above)) : TXRect{};
     const long wrong = PictureMismatches(screen, client.X + board.X, client.Y + board.Y, covered);
+    if (wrong != 0) KeepShot(screen, ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("-") + when);
     EXPECT_EQ(wrong, 0) << when << ": the picture is not whole at client (" << board.X << ", " << board.Y
                         << ") (-1: not on the screen there)";
   }
