@@ -34,6 +34,8 @@ expected=("bin/$program"
           "share/applications/$id.desktop"
           "share/metainfo/$id.metainfo.xml"
           "share/doc/$program/copyright"
+          "share/doc/$program/changelog.gz"
+          "share/man/man1/$program.1.gz"
           "share/icons/hicolor/scalable/apps/$id.svg")
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
@@ -41,6 +43,9 @@ printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
 diff -u "$tmp/expected" "$tmp/installed" >&2 ||
   fail "the installed files differ from the expected ones (- expected, + installed)"
 [ -x "$usr/bin/$program" ] || fail "bin/$program is not executable"
+for f in "share/doc/$program/changelog.gz" "share/man/man1/$program.1.gz"; do
+  gzip -t "$usr/$f" || fail "$f is not a gzip file"
+done
 if readelf -d "$usr/bin/$program" | grep -E 'R(UN)?PATH' >&2; then
   fail "the installed program carries a library search path"
 fi
