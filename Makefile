@@ -1,11 +1,14 @@
 # The two set-up commands: `make run` builds and starts the program, `make test` builds
 # and runs the tests (once normally, once under AddressSanitizer and UBSan).
+# `make package` builds the Debian package into $(PACKAGE_BUILD) (a release build without
+# tests, examples or benchmarks).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PACKAGE_BUILD ?= build-package
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-normal test-asan bench clean
+.PHONY: all deps build run test test-normal test-asan bench package clean
 
 all: build
 
@@ -38,5 +41,11 @@ test-asan: deps
 bench: build
 	./$(BUILD)/bench/settings_bench
 
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF -DSETTINGS_EXAMPLES=OFF -DSETTINGS_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)

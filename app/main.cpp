@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "DesktopIdentity.h"
 #include "QtEnvironment.h"
 #include "QtPlatform.h"
 #include "SetupCtrls.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   TQtStartGuard startGuard("Settings");
   QApplication app(argc, argv);
   startGuard.Release();
+  ApplyDesktopIdentity();
   TQtPlatform platform;
   InitializeToolkit(&platform);
   int status = 0;

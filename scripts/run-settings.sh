@@ -2,7 +2,7 @@
 # Starts the built program. Without a display it says so and how to run it under Xvfb.
 set -u
 build=${1:-build}
-exe="$build/app/Settings"
+exe="$build/app/corvel2-settings"
 if [ ! -x "$exe" ]; then
   echo "The program was not built (Qt 6 Widgets missing?): $exe" >&2
   exit 1
