@@ -22,7 +22,9 @@
 #include "BoardHighlight.h"
 #include "BoardImage.h"
 #include "HeadlessPlatform.h"
+#include "HelpForm.h"
 #include "PopupForm.h"
+#include "SetupSupporter.h"
 #include "template.h"
 
 namespace {
@@ -41,6 +43,9 @@ class TSoak {
     Application->Initialize();
     Application->CreateForm(MainForm);
     Application->Run();  // the headless loop: runs what is queued (first paints, idle work)
+    // The help window opens by itself over the board; the user closes it first.
+    Ui().AdvanceTime(100);
+    if (MainForm->SetSup->FHelpForm) Ui().CloseBox(MainForm->SetSup->FHelpForm);
     FMarker = MainForm->ModeHLT;
     FOff = THeadlessPlatform::ScreenPoint(MainForm->BoardImage1, 2, 2);
     FStartRss = FLastRss = ResidentMegabytes();

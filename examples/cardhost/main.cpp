@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "CardHostForm.h"
 #include "QtEnvironment.h"
@@ -28,13 +29,15 @@ int main(int argc, char** argv) {
     }
   }
   PrepareQtEnvironment();
-  if (!DisplayAvailable()) {
-    std::fprintf(stderr, "settings-cardhost: no display found; run it under a virtual one, e.g. xvfb-run -a %s\n",
-                 argv[0]);
+  const std::string displayProblem = DisplayProblem();
+  if (!displayProblem.empty()) {
+    std::fprintf(stderr, "settings-cardhost: %s\n", displayProblem.c_str());
     return 2;
   }
+  TQtStartGuard startGuard("settings-cardhost");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  startGuard.Release();
   TQtPlatform platform;
   InitializeToolkit(&platform);
   int status = 0;
