@@ -23,8 +23,8 @@
 #include "BoardImage.h"
 #include "HeadlessPlatform.h"
 #include "HelpForm.h"
-#include "SetupSupporter.h"
 #include "PopupForm.h"
+#include "SetupSupporter.h"
 #include "template.h"
 
 namespace {
@@ -43,10 +43,9 @@ class TSoak {
     Application->Initialize();
     Application->CreateForm(MainForm);
     Application->Run();  // the headless loop: runs what is queued (first paints, idle work)
-    // The help window opens by itself at the supporter's first tick, over the board: the
-    // user closes it before going to the board.
-    Ui().AdvanceTime(200);
-    if (TCustomForm* help = MainForm->SetSup->FHelpForm; help && help->Visible()) Ui().CloseBox(help);
+    // The help window opens by itself over the board; the user closes it first.
+    Ui().AdvanceTime(100);
+    if (MainForm->SetSup->FHelpForm) Ui().CloseBox(MainForm->SetSup->FHelpForm);
     FMarker = MainForm->ModeHLT;
     FOff = THeadlessPlatform::ScreenPoint(MainForm->BoardImage1, 2, 2);
     FStartRss = FLastRss = ResidentMegabytes();

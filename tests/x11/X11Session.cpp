@@ -301,10 +301,19 @@ std::vector<std::string> TX11Session::AtomNames(Window w, const char* property) 
   return names;
 }
 
-void TX11Session::PressKey(const char* keysym) {
+void TX11Session::PressKey(const char* keysym, const char* modifier) {
   const KeyCode code = XKeysymToKeycode(FDisplay, XStringToKeysym(keysym));
+  const KeyCode mod = modifier ? XKeysymToKeycode(FDisplay, XStringToKeysym(modifier)) : 0;
+  if (mod) XTestFakeKeyEvent(FDisplay, mod, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+  if (mod) XTestFakeKeyEvent(FDisplay, mod, False, CurrentTime);
+  XFlush(FDisplay);
+}
+
+void TX11Session::Click() {
+  XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
   XFlush(FDisplay);
 }
 

@@ -64,8 +64,11 @@ class TX11Session {
   void Close(Window w);
   // The names of the atoms a window's property lists (_NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
   std::vector<std::string> AtomNames(Window w, const char* property);
-  // Presses and releases a key (an X keysym name such as "Return").
-  void PressKey(const char* keysym);
+  // Presses and releases a key (an X keysym name such as "Return"), with a modifier key
+  // held down meanwhile when one is named ("Shift_L").
+  void PressKey(const char* keysym, const char* modifier = nullptr);
+  // Presses and releases the left mouse button where the pointer is.
+  void Click();
 
   // Gives the screen a new size, as xrandr does; false when xrandr is missing.
   bool ResizeScreen(int width, int height);
