@@ -246,6 +246,8 @@ class TCanvas : public TPersistent {
  private:
   void FillMask(const TRect& box, int kind, int ew, int eh);
   void PutPixel(int x, int y, std::uint32_t pixel);
+  // Row `py` of the target from column `left` (canvas coordinates, already clipped).
+  std::uint32_t* RowAt(long long left, long long py);
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TFont> FFont;
