@@ -64,8 +64,8 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
         if (bright) {
           h = 2.0f * h;
           if (h > 1.0f) {
-            base[0] = base[1] = base[2] = 255;
-            base[3] = 0;
+            // White as the canvas stores it: the fourth byte too is 0xFF.
+            base[0] = base[1] = base[2] = base[3] = 255;
             h = 2.0f - h;
           }
         }

@@ -26,7 +26,7 @@ TK_IMPLEMENT_CLASS(TBitmap, TGraphic)
 
 namespace {
 
-constexpr std::uint32_t kNewPixel = 0x00FFFFFF;  // new bitmaps and new areas are white
+constexpr std::uint32_t kNewPixel = 0xFFFFFFFF;  // new bitmaps and new areas are white
 
 // The bitmap's canvas draws on all of its pixels.
 void TargetPixels(TBitmap& bitmap) {
@@ -173,7 +173,7 @@ void TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& data) {
     throw EInvalidGraphic("Bitmap data does not match its size");
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<std::uint32_t>(ReadInt32(data, 8 + 4 * i));
+    pixels[i] = static_cast<std::uint32_t>(ReadInt32(data, 8 + 4 * i)) | kOpaque;
   FPixels.swap(pixels);
   FWidth = w;
   FHeight = h;

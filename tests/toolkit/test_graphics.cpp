@@ -65,9 +65,11 @@ TEST(ColorTest, SystemColorsResolveThroughTheTableAndOthersStay) {
 }
 
 TEST(ColorTest, PixelsHoldRedGreenBlueFromTheHighByteDown) {
-  EXPECT_EQ(ColorToPixel(RGB(0x11, 0x22, 0x33)), 0x00112233u);
-  EXPECT_EQ(ColorToPixel(clBtnFace), 0x00F0F0F0u);
-  EXPECT_EQ(ColorToPixel(clHighlight), 0x000078D7u);
+  // The fourth byte is 0xFF, as 32-bit RGB pixels of display systems have it.
+  EXPECT_EQ(ColorToPixel(RGB(0x11, 0x22, 0x33)), 0xFF112233u);
+  EXPECT_EQ(ColorToPixel(clBtnFace), 0xFFF0F0F0u);
+  EXPECT_EQ(ColorToPixel(clHighlight), 0xFF0078D7u);
+  EXPECT_EQ(PixelToColor(0x00112233u), RGB(0x11, 0x22, 0x33));  // colours ignore it
   EXPECT_EQ(PixelToColor(0xFF112233u), RGB(0x11, 0x22, 0x33));  // the unused byte is ignored
   for (TColor c : {clRed, clLime, clBlue, RGB(0x12, 0x34, 0x56)}) EXPECT_EQ(PixelToColor(ColorToPixel(c)), c);
 }
@@ -733,6 +735,8 @@ TEST(BitmapTest, ScanLineHoldsBlueGreenRedUnused) {
   EXPECT_EQ(row[4 * 3 + 1], 0x22);
   EXPECT_EQ(row[4 * 3 + 2], 0x11);
   EXPECT_EQ(row[4 * 2 + 0], 0xFF);  // a new bitmap is white
+  EXPECT_EQ(row[4 * 3 + 3], 0xFF);  // the fourth byte as drawn
+  EXPECT_EQ(row[4 * 2 + 3], 0xFF);  // and as new
 
   bitmap.Canvas().Brush().SetColor(clBtnFace);
   bitmap.Canvas().FillRect(Rect(0, 2, 1, 3));
@@ -808,6 +812,7 @@ TEST(BitmapTest, LoadFromBytesReadsSizeThenPixels) {
   EXPECT_EQ(bitmap.Height(), 1);
   EXPECT_EQ(bitmap.Canvas().Pixels(0, 0), RGB(0x11, 0x22, 0x33));
   EXPECT_EQ(bitmap.Canvas().Pixels(1, 0), clRed);
+  EXPECT_EQ(bitmap.Bits()[0], 0xFF112233u);  // the unused byte is stored as 0xFF
 
   const std::vector<std::uint8_t> broken[] = {
       {},
