@@ -64,8 +64,8 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
         if (bright) {
           h = 2.0f * h;
           if (h > 1.0f) {
-            base[0] = base[1] = base[2] = 255;
-            base[3] = 0;
+            // White as the canvas stores it: the fourth byte too is 0xFF.
+            base[0] = base[1] = base[2] = base[3] = 255;
             h = 2.0f - h;
           }
         }
@@ -147,7 +147,9 @@ void TBoardHighlight::Paint() {
     Prepare();
     FPrepared = true;
   }
-  TBitmap* image = FLit && FActive ? FBrightImage.get() : (FLit || FActive ? FHotImage.get() : FNormalImage.get());
+  const int look = FLit && FActive ? 1 : (FLit || FActive ? 2 : 0);
+  Look(look);
+  TBitmap* image = look == 1 ? FBrightImage.get() : (look == 2 ? FHotImage.get() : FNormalImage.get());
   BitBlt(Canvas().Handle(), 0, 0, Width(), Height(), image->Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
@@ -164,8 +166,7 @@ void TBoardHighlight::Prepare() {
 void TBoardHighlight::RenderImages() {
   const int w = Width(), h = Height();
   for (TBitmap* image : {FNormalImage.get(), FBrightImage.get(), FHotImage.get()}) {
-    image->SetWidth(w);
-    image->SetHeight(h);
+    image->SetSize(w, h);
   }
   const TRect area = Rect(0, 0, w, h);
   struct TLook {
@@ -173,11 +174,22 @@ void TBoardHighlight::RenderImages() {
     float Strength;
     bool Bright;
   };
-  for (const TLook& look : {TLook{FNormalImage.get(), FNormalAlpha, false}, TLook{FBrightImage.get(), FBrightAlpha, true},
-                            TLook{FHotImage.get(), FHotAlpha, false}}) {
-    look.Image->Canvas().CopyRect(area, Canvas(), area);
-    ShadeRing(*look.Image, w - 1, h - 1, look.Strength, FRingColor, look.Bright);
+  const TLook looks[3] = {TLook{FNormalImage.get(), FNormalAlpha, false}, TLook{FBrightImage.get(), FBrightAlpha, true},
+                          TLook{FHotImage.get(), FHotAlpha, false}};
+  for (int i = 0; i < 3; ++i) {
+    looks[i].Image->Canvas().CopyRect(area, Canvas(), area);
+    FPendingShade[i] = TPendingShade{true, looks[i].Strength, FRingColor, looks[i].Bright};
   }
+}
+
+const TBitmap& TBoardHighlight::Look(int index) const {
+  TBitmap& image = index == 1 ? *FBrightImage : (index == 2 ? *FHotImage : *FNormalImage);
+  TPendingShade& shade = FPendingShade[index];
+  if (shade.Pending) {
+    shade.Pending = false;
+    ShadeRing(image, image.Width() - 1, image.Height() - 1, shade.Strength, shade.Colour, shade.Bright);
+  }
+  return image;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -65,9 +65,9 @@ class TBoardHighlight : public TGraphicControl {
   float BrightAlpha() const { return FBrightAlpha; }
   float HotAlpha() const { return FHotAlpha; }
   // The three looks as rendered at the first paint (0 x 0 before it).
-  const TBitmap& NormalImage() const { return *FNormalImage; }
-  const TBitmap& BrightImage() const { return *FBrightImage; }
-  const TBitmap& HotImage() const { return *FHotImage; }
+  const TBitmap& NormalImage() const { return Look(0); }
+  const TBitmap& BrightImage() const { return Look(1); }
+  const TBitmap& HotImage() const { return Look(2); }
 
   // The first paint renders the looks and takes the menu; every paint then copies the
   // look that FLit and FActive choose.
@@ -128,8 +128,12 @@ class TBoardHighlight : public TGraphicControl {
   // menu entry, or takes no menu under any other parent.
   void Prepare();
   // Each look sized to the marker, copied from the picture beneath (the marker's canvas
-  // during its paint) and shaded with its strength.
+  // during its paint) and shaded with its strength. The shading of a look waits until it
+  // is first shown or read, with the colour and strength of the first paint: the pixels
+  // are the same as if it had been done at once.
   void RenderImages();
+  // Look 0 normal, 1 bright, 2 hot, shaded if it was not yet.
+  const TBitmap& Look(int index) const;
   // The parent, when it is a board image (by exact class name); nullptr otherwise.
   TWinControl* BoardImageParent() const;
   // The control as a highlight linked to this one: exact class TBoardHighlight, equal
@@ -144,6 +148,14 @@ class TBoardHighlight : public TGraphicControl {
   std::unique_ptr<TBitmap> FNormalImage;
   std::unique_ptr<TBitmap> FBrightImage;
   std::unique_ptr<TBitmap> FHotImage;
+  // The shading a look still waits for.
+  struct TPendingShade {
+    bool Pending = false;
+    float Strength = 0.0f;
+    TColor Colour = clBlack;
+    bool Bright = false;
+  };
+  mutable TPendingShade FPendingShade[3];
   float FNormalAlpha = 0.5f;
   float FBrightAlpha = 1.0f;
   float FHotAlpha = 0.75f;

@@ -26,7 +26,7 @@ TK_IMPLEMENT_CLASS(TBitmap, TGraphic)
 
 namespace {
 
-constexpr std::uint32_t kNewPixel = 0x00FFFFFF;  // new bitmaps and new areas are white
+constexpr std::uint32_t kNewPixel = 0xFFFFFFFF;  // new bitmaps and new areas are white
 
 // The bitmap's canvas draws on all of its pixels.
 void TargetPixels(TBitmap& bitmap) {
@@ -134,13 +134,32 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
   const bool keyed = FTransparent;
   const std::uint32_t key = pixels[static_cast<std::size_t>(FHeight - 1) * FWidth] & 0x00FFFFFFu;
   const long long dw = dest.Width(), dh = dest.Height();
+  const auto n = static_cast<std::size_t>(right - left);
+  auto targetRow = [&](long long py) { return target.Bits + (py + oy) * target.Stride + (left + ox); };
+  if (dw == FWidth && dh == FHeight) {
+    // 1:1: whole rows, or the pixels off the key.
+    for (long long py = top; py < bottom; ++py) {
+      const std::uint32_t* from = pixels + (py - dest.Top) * FWidth + (left - dest.Left);
+      std::uint32_t* to = targetRow(py);
+      if (!keyed) {
+        std::memcpy(to, from, n * 4);
+        continue;
+      }
+      for (std::size_t i = 0; i < n; ++i)
+        if ((from[i] & 0x00FFFFFFu) != key) to[i] = from[i];
+    }
+    return;
+  }
+  std::vector<long long> columns(n);
+  for (std::size_t i = 0; i < n; ++i) columns[i] = (left + static_cast<long long>(i) - dest.Left) * FWidth / dw;
   for (long long py = top; py < bottom; ++py) {
     const long long sy = (py - dest.Top) * FHeight / dh;
-    for (long long px = left; px < right; ++px) {
-      const long long sx = (px - dest.Left) * FWidth / dw;
-      const std::uint32_t pixel = pixels[sy * FWidth + sx];
+    const std::uint32_t* from = pixels + sy * FWidth;
+    std::uint32_t* to = targetRow(py);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t pixel = from[columns[i]];
       if (keyed && (pixel & 0x00FFFFFFu) == key) continue;
-      if (std::uint32_t* p = canvas.PixelAt(static_cast<int>(px), static_cast<int>(py))) *p = pixel;
+      to[i] = pixel;
     }
   }
 }
@@ -154,7 +173,7 @@ void TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& data) {
     throw EInvalidGraphic("Bitmap data does not match its size");
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<std::uint32_t>(ReadInt32(data, 8 + 4 * i));
+    pixels[i] = static_cast<std::uint32_t>(ReadInt32(data, 8 + 4 * i)) | kOpaque;
   FPixels.swap(pixels);
   FWidth = w;
   FHeight = h;

@@ -1,6 +1,7 @@
 // The canvas: shapes, lines, pixels, block copies and text over a 32-bit pixel buffer.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Graphics.h"
@@ -176,22 +177,35 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   FillMask(ShapeBox(x1, y1, x2, y2, FPen->Style() == psClear), skEllipse, 0, 0);
 }
 
+// A clipped area's row `py` (canvas coordinates) from column `left`, in the target buffer.
+std::uint32_t* TCanvas::RowAt(long long left, long long py) {
+  return FTarget.Bits + (py + FOrigin.Y) * FTarget.Stride + (left + FOrigin.X);
+}
+
 void TCanvas::FillRect(const TRect& r) {
   if (!HasTarget() || FBrush->Style() == TBrushStyle::bsClear) return;
   const TArea visible = AreaOf(r).Intersect(CanvasClip(*this));
+  if (visible.IsEmpty()) return;
   const std::uint32_t pixel = ColorToPixel(FBrush->Color());
-  for (Coord py = visible.Top; py < visible.Bottom; ++py)
-    for (Coord px = visible.Left; px < visible.Right; ++px) PutPixel(static_cast<int>(px), static_cast<int>(py), pixel);
+  const auto n = static_cast<std::size_t>(visible.Right - visible.Left);
+  for (Coord py = visible.Top; py < visible.Bottom; ++py) std::fill_n(RowAt(visible.Left, py), n, pixel);
 }
 
 void TCanvas::FrameRect(const TRect& r) {
   if (!HasTarget() || FBrush->Style() == TBrushStyle::bsClear || r.IsEmpty()) return;
   const TArea visible = AreaOf(r).Intersect(CanvasClip(*this));
+  if (visible.IsEmpty()) return;
   const std::uint32_t pixel = ColorToPixel(FBrush->Color());
-  for (Coord py = visible.Top; py < visible.Bottom; ++py)
-    for (Coord px = visible.Left; px < visible.Right; ++px)
-      if (px == r.Left || px == r.Right - 1 || py == r.Top || py == r.Bottom - 1)
-        PutPixel(static_cast<int>(px), static_cast<int>(py), pixel);
+  const auto n = static_cast<std::size_t>(visible.Right - visible.Left);
+  for (Coord py = visible.Top; py < visible.Bottom; ++py) {
+    std::uint32_t* row = RowAt(visible.Left, py);
+    if (py == r.Top || py == r.Bottom - 1) {
+      std::fill_n(row, n, pixel);
+      continue;
+    }
+    if (visible.Left == r.Left) row[0] = pixel;
+    if (visible.Right == r.Right) row[n - 1] = pixel;
+  }
 }
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
@@ -223,38 +237,81 @@ void TCanvas::LineTo(int x, int y) {
 // ---------------------------------------------------------------------------------------
 // Block copies
 
-// Nearest neighbour: destination pixel i of n takes source pixel i * m / n of m.
+// Nearest neighbour: destination pixel i of n takes source pixel i * m / n of m. Equal
+// sizes copy row by row.
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& src) {
   if (!HasTarget() || !source.HasTarget() || dest.IsEmpty() || src.IsEmpty()) return;
   const TArea visible = AreaOf(dest).Intersect(CanvasClip(*this));
   if (visible.IsEmpty()) return;
   const Coord dw = dest.Width(), dh = dest.Height(), sw = src.Width(), sh = src.Height();
-  auto sourceX = [&](Coord px) { return (px - dest.Left) * sw / dw; };  // relative to src.Left
-  auto sourceY = [&](Coord py) { return (py - dest.Top) * sh / dh; };
-
-  // The source pixels the visible part needs, read first: the two canvases may share pixels.
   const TPixelBuffer& sb = source.Target();
   const Coord offX = static_cast<Coord>(src.Left) + source.Origin().X;  // source buffer x of relative 0
   const Coord offY = static_cast<Coord>(src.Top) + source.Origin().Y;
+  // The two canvases may share pixels: the source is then read before anything is written.
+  const std::uint32_t* sourceEnd = sb.Bits + static_cast<std::size_t>(sb.Height) * static_cast<std::size_t>(sb.Stride);
+  const std::uint32_t* targetEnd =
+      FTarget.Bits + static_cast<std::size_t>(FTarget.Height) * static_cast<std::size_t>(FTarget.Stride);
+  const bool shared = sb.Bits < targetEnd && FTarget.Bits < sourceEnd;
+
+  if (dw == sw && dh == sh) {
+    // 1:1: the visible part whose source pixels lie within the source buffer.
+    const TArea part = visible.Intersect(TArea{-offX, -offY, sb.Width - offX, sb.Height - offY}.Offset(dest.Left, dest.Top));
+    if (part.IsEmpty()) return;
+    const auto n = static_cast<std::size_t>(part.Right - part.Left);
+    auto sourceRow = [&](Coord py) { return sb.Bits + (py - dest.Top + offY) * sb.Stride + (part.Left - dest.Left + offX); };
+    if (!shared) {
+      for (Coord py = part.Top; py < part.Bottom; ++py) std::memcpy(RowAt(part.Left, py), sourceRow(py), n * 4);
+      return;
+    }
+    std::vector<std::uint32_t> block(n * static_cast<std::size_t>(part.Bottom - part.Top));
+    for (Coord py = part.Top; py < part.Bottom; ++py)
+      std::memcpy(block.data() + static_cast<std::size_t>(py - part.Top) * n, sourceRow(py), n * 4);
+    for (Coord py = part.Top; py < part.Bottom; ++py)
+      std::memcpy(RowAt(part.Left, py), block.data() + static_cast<std::size_t>(py - part.Top) * n, n * 4);
+    return;
+  }
+
+  auto sourceX = [&](Coord px) { return (px - dest.Left) * sw / dw; };  // relative to src.Left
+  auto sourceY = [&](Coord py) { return (py - dest.Top) * sh / dh; };
+  // The source pixels the visible part needs, read first.
   const TArea needed = TArea{sourceX(visible.Left), sourceY(visible.Top), sourceX(visible.Right - 1) + 1,
                              sourceY(visible.Bottom - 1) + 1}
                            .Intersect(TArea{-offX, -offY, sb.Width - offX, sb.Height - offY});
   if (needed.IsEmpty()) return;
   const Coord bw = needed.Right - needed.Left;
-  std::vector<std::uint32_t> block(static_cast<std::size_t>(bw * (needed.Bottom - needed.Top)));
-  for (Coord y = needed.Top; y < needed.Bottom; ++y) {
-    const std::uint32_t* row = sb.Bits + (y + offY) * sb.Stride + offX;
-    std::copy(row + needed.Left, row + needed.Right, block.begin() + (y - needed.Top) * bw);
+  std::vector<std::uint32_t> block;
+  const std::uint32_t* blockBits = nullptr;
+  Coord blockStride = 0;
+  if (shared) {
+    block.resize(static_cast<std::size_t>(bw * (needed.Bottom - needed.Top)));
+    for (Coord y = needed.Top; y < needed.Bottom; ++y)
+      std::memcpy(block.data() + (y - needed.Top) * bw, sb.Bits + (y + offY) * sb.Stride + offX + needed.Left,
+                  static_cast<std::size_t>(bw) * 4);
+    blockBits = block.data();
+    blockStride = bw;
+  } else {
+    blockBits = sb.Bits + (needed.Top + offY) * sb.Stride + offX + needed.Left;
+    blockStride = sb.Stride;
   }
-
+  // The columns the visible part takes, worked out once.
+  std::vector<Coord> columns;
+  columns.reserve(static_cast<std::size_t>(visible.Right - visible.Left));
+  Coord first = visible.Right;
+  for (Coord px = visible.Left; px < visible.Right; ++px) {
+    const Coord sx = sourceX(px);
+    if (sx < needed.Left || sx >= needed.Right) {
+      if (first != visible.Right) break;
+      continue;
+    }
+    if (first == visible.Right) first = px;
+    columns.push_back(sx - needed.Left);
+  }
   for (Coord py = visible.Top; py < visible.Bottom; ++py) {
     const Coord sy = sourceY(py);
     if (sy < needed.Top || sy >= needed.Bottom) continue;
-    for (Coord px = visible.Left; px < visible.Right; ++px) {
-      const Coord sx = sourceX(px);
-      if (sx < needed.Left || sx >= needed.Right) continue;
-      PutPixel(static_cast<int>(px), static_cast<int>(py), block[(sy - needed.Top) * bw + (sx - needed.Left)]);
-    }
+    const std::uint32_t* from = blockBits + (sy - needed.Top) * blockStride;
+    std::uint32_t* to = RowAt(first, py);
+    for (std::size_t i = 0; i < columns.size(); ++i) to[i] = from[columns[i]];
   }
 }
 

@@ -60,7 +60,7 @@ std::uint32_t ColorToPixel(TColor color) {
   const std::uint32_t r = rgb & 0xFFu;
   const std::uint32_t g = (rgb >> 8) & 0xFFu;
   const std::uint32_t b = (rgb >> 16) & 0xFFu;
-  return (r << 16) | (g << 8) | b;
+  return kOpaque | (r << 16) | (g << 8) | b;
 }
 
 TColor PixelToColor(std::uint32_t pixel) {

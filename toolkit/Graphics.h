@@ -61,7 +61,10 @@ constexpr TColor clInfoBk = SystemColor(24);
 
 // The RGB value (0x00BBGGRR) of any colour; system colours through the one table.
 TColor ColorToRGB(TColor color);
-// A 32-bit pixel as stored: blue in the low byte, then green, red and an unused byte.
+// A 32-bit pixel as stored: blue in the low byte, then green, red and a fourth byte that
+// holds no colour. The core keeps that byte 0xFF (kOpaque), as display systems take
+// 32-bit RGB pixels, so that surfaces can be shown as they are; colours ignore it.
+constexpr std::uint32_t kOpaque = 0xFF000000u;
 std::uint32_t ColorToPixel(TColor color);
 TColor PixelToColor(std::uint32_t pixel);
 constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
@@ -246,6 +249,8 @@ class TCanvas : public TPersistent {
  private:
   void FillMask(const TRect& box, int kind, int ew, int eh);
   void PutPixel(int x, int y, std::uint32_t pixel);
+  // Row `py` of the target from column `left` (canvas coordinates, already clipped).
+  std::uint32_t* RowAt(long long left, long long py);
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TFont> FFont;
@@ -300,7 +305,8 @@ class TBitmap : public TGraphic {
   void SetSize(int w, int h);
   TPixelFormat PixelFormat() const { return FPixelFormat; }
   void SetPixelFormat(TPixelFormat f) { FPixelFormat = f; }  // always 32 bits per pixel here
-  // Row `row` (0 is the top row): Width pixels, each blue, green, red, unused in memory.
+  // Row `row` (0 is the top row): Width pixels, each blue, green, red and the fourth byte
+  // (0xFF as the core writes it) in memory.
   std::uint8_t* ScanLine(int row);
   const std::uint8_t* ScanLine(int row) const;
   std::uint32_t* Bits() { return FPixels.data(); }
@@ -311,8 +317,8 @@ class TBitmap : public TGraphic {
   // colour of its bottom-left pixel.
   void Draw(TCanvas& canvas, const TRect& dest) override;
   // Raw data: width and height as little-endian 32-bit integers, then Width x Height pixels
-  // of 4 bytes each (blue, green, red, unused), rows top-down. Raises EInvalidGraphic when
-  // the length does not match the size.
+  // of 4 bytes each (blue, green, red, unused), rows top-down; the unused byte is stored
+  // as 0xFF. Raises EInvalidGraphic when the length does not match the size.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
 
  private:

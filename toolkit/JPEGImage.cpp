@@ -148,7 +148,7 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
       jpeg_read_scanlines(&info, row, 1);
       const JSAMPLE* src = row[0];
       for (JDIMENSION x = 0; x < width; ++x, src += 3)
-        dst[x] = (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
+        dst[x] = kOpaque | (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
     }
     jpeg_finish_decompress(&info);
   };

@@ -224,16 +224,12 @@ void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {
   const QRect covered(0, 0, surface->Width(), surface->Height());
   const QRect part = covered & area;
   if (!part.isEmpty()) {
-    // The core leaves the spare byte of each pixel 0; Qt's RGB32 wants it 0xFF (an ARGB
-    // target would otherwise take the pixels for transparent), so the part is copied.
-    QImage image(part.size(), QImage::Format_RGB32);
-    const std::uint32_t* bits = surface->Bits();
-    for (int y = 0; y < part.height(); ++y) {
-      const std::uint32_t* src = bits + static_cast<size_t>(part.y() + y) * static_cast<size_t>(surface->Width()) + part.x();
-      auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-      for (int x = 0; x < part.width(); ++x) dst[x] = src[x] | 0xFF000000u;
-    }
-    painter.drawImage(part.topLeft(), image);
+    // The core keeps the fourth byte of each pixel 0xFF, as Qt's RGB32 wants it (an ARGB
+    // target would otherwise take the pixels for transparent): the surface is shown as it
+    // is, without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(surface->Bits()), surface->Width(), surface->Height(),
+                       static_cast<qsizetype>(surface->Width()) * 4, QImage::Format_RGB32);
+    painter.drawImage(part.topLeft(), image, part);
   }
   const QRegion rest = QRegion(area) - QRegion(covered);
   for (const QRect& r : rest) painter.fillRect(r, ToQColor(c->Color()));

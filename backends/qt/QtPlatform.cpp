@@ -56,25 +56,14 @@ void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int
   if (target.Bits == nullptr || target.Width <= 0 || target.Height <= 0 || text.empty()) return;
   const QRect area = ToQRect(clip) & QRect(0, 0, target.Width, target.Height);
   if (area.isEmpty()) return;
-  auto forEach = [&](auto&& op) {
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-      std::uint32_t* p = target.Bits + static_cast<size_t>(row) * static_cast<size_t>(target.Stride) + area.left();
-      for (int col = 0; col < area.width(); ++col) op(p[col]);
-    }
-  };
-  // Qt takes RGB32 pixels for 0xFFrrggbb; the core keeps the spare byte 0. It is set for
-  // the drawing and cleared again.
-  forEach([](std::uint32_t& px) { px |= 0xFF000000u; });
-  {
-    QImage image(reinterpret_cast<uchar*>(target.Bits), target.Width, target.Height, target.Stride * 4, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setClipRect(area);
-    const QFont& qf = FontFor(font);
-    painter.setFont(qf);
-    painter.setPen(ToQColor(font.Color()));
-    painter.drawText(x, y + QFontMetrics(qf).ascent(), ToQString(text));
-  }
-  forEach([](std::uint32_t& px) { px &= 0x00FFFFFFu; });
+  // The core's pixels are Qt's RGB32 pixels (0xFFrrggbb): Qt draws on them in place.
+  QImage image(reinterpret_cast<uchar*>(target.Bits), target.Width, target.Height, target.Stride * 4, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setClipRect(area);
+  const QFont& qf = FontFor(font);
+  painter.setFont(qf);
+  painter.setPen(ToQColor(font.Color()));
+  painter.drawText(x, y + QFontMetrics(qf).ascent(), ToQString(text));
 }
 
 // ---- the platform -----------------------------------------------------------------------

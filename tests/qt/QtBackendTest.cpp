@@ -381,9 +381,9 @@ TEST_F(QtBackend, TextIsDrawnInTheFontColourInsideTheClipOnly) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 80; ++x) {
       const std::uint32_t px = bitmap.Bits()[y * 80 + x];
-      EXPECT_EQ(px >> 24, 0u) << "the spare byte stays 0 at " << x << "," << y;
+      EXPECT_EQ(px >> 24, 0xFFu) << "the fourth byte stays 0xFF at " << x << "," << y;
       if (x >= 40) {
-        EXPECT_EQ(px, 0x00FFFFFFu) << "drawn outside the clip at " << x << "," << y;
+        EXPECT_EQ(px, 0xFFFFFFFFu) << "drawn outside the clip at " << x << "," << y;
       }
       if (x < 40 && (px & 0xFF0000) > 0xC00000 && (px & 0xFF) < 0x60) ++reddish;
     }

@@ -182,13 +182,15 @@ TEST(HighlightLooks, ExactlyThePixelsInsideTheEllipseChange) {
   }
 }
 
+// Where the bright band mixes into white, the fourth byte is white's as the canvas stores
+// it (0xFF); everywhere else it is the picture's own.
 TEST(HighlightLooks, ShadingKeepsTheSpareByteExceptWhereTheBrightBandTurnsWhite) {
   TBitmap image(65, 65);
   for (int y = 0; y < 65; ++y)
     for (int x = 0; x < 65; ++x) image.ScanLine(y)[4 * x + 3] = 0x7F;
   ShadeRing(image, 64, 64, 1.0f, clYellow, true);
   EXPECT_EQ(image.ScanLine(32)[4 * 32 + 3], 0x7F);  // centre: the picture's own byte
-  EXPECT_EQ(image.ScanLine(32)[4 * 60 + 3], 0x00);  // radius 0.875: mixed into white
+  EXPECT_EQ(image.ScanLine(32)[4 * 60 + 3], 0xFF);  // radius 0.875: mixed into white
   EXPECT_EQ(image.ScanLine(0)[4 * 0 + 3], 0x7F);
 }
 

@@ -65,9 +65,11 @@ TEST(ColorTest, SystemColorsResolveThroughTheTableAndOthersStay) {
 }
 
 TEST(ColorTest, PixelsHoldRedGreenBlueFromTheHighByteDown) {
-  EXPECT_EQ(ColorToPixel(RGB(0x11, 0x22, 0x33)), 0x00112233u);
-  EXPECT_EQ(ColorToPixel(clBtnFace), 0x00F0F0F0u);
-  EXPECT_EQ(ColorToPixel(clHighlight), 0x000078D7u);
+  // The fourth byte is 0xFF, as 32-bit RGB pixels of display systems have it.
+  EXPECT_EQ(ColorToPixel(RGB(0x11, 0x22, 0x33)), 0xFF112233u);
+  EXPECT_EQ(ColorToPixel(clBtnFace), 0xFFF0F0F0u);
+  EXPECT_EQ(ColorToPixel(clHighlight), 0xFF0078D7u);
+  EXPECT_EQ(PixelToColor(0x00112233u), RGB(0x11, 0x22, 0x33));  // colours ignore it
   EXPECT_EQ(PixelToColor(0xFF112233u), RGB(0x11, 0x22, 0x33));  // the unused byte is ignored
   for (TColor c : {clRed, clLime, clBlue, RGB(0x12, 0x34, 0x56)}) EXPECT_EQ(PixelToColor(ColorToPixel(c)), c);
 }
@@ -670,6 +672,59 @@ TEST(CanvasTest, TextGoesThroughTheInstalledServiceInBufferCoordinates) {
   EXPECT_EQ(canvas.TextExtent("abc"), (TSize{18, 13}));
 }
 
+// Block copies and draws at any origin, clip and source position give what the nearest
+// neighbour rule gives pixel by pixel: destination pixel (px, py) of a w x h rectangle
+// takes source pixel ((px - left) * sw / w, (py - top) * sh / h), unless that lies outside
+// the source's pixels or the destination outside the clip.
+TEST(CanvasTest, BlockCopiesAndDrawsFollowTheNearestNeighbourRuleEverywhere) {
+  TBitmap source(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) source.Canvas().SetPixels(x, y, RGB(10 * x + 1, 20 * y + 3, 7 * x + 11 * y));
+  const struct {
+    TPoint Origin;
+    TRect Clip;  // buffer coordinates
+    TRect Dest;  // canvas coordinates
+    TRect Src;
+  } cases[] = {
+      {{0, 0}, {0, 0, 12, 9}, {2, 1, 9, 6}, {0, 0, 7, 5}},      // 1:1 inside
+      {{3, 2}, {1, 1, 10, 7}, {-2, -1, 5, 4}, {0, 0, 7, 5}},    // 1:1, origin and clip cut it
+      {{0, 0}, {0, 0, 12, 9}, {0, 0, 6, 4}, {3, 2, 9, 6}},      // 1:1, source partly outside
+      {{0, 0}, {0, 0, 12, 9}, {1, 0, 3, 2}, {-1, -1, 1, 1}},    // 1:1, source before the buffer
+      {{1, 1}, {2, 0, 11, 8}, {0, 0, 11, 7}, {0, 0, 7, 5}},     // stretched
+      {{0, 0}, {0, 0, 12, 9}, {0, 0, 12, 9}, {4, 3, 10, 8}},    // stretched, source partly outside
+      {{-2, 0}, {0, 0, 12, 9}, {1, 1, 4, 3}, {0, 0, 7, 5}},     // shrunk
+  };
+  auto expected = [&](const auto& c, bool copy) {
+    TBitmap want(12, 9);
+    for (int by = 0; by < 9; ++by)
+      for (int bx = 0; bx < 12; ++bx) {
+        const int px = bx - c.Origin.X, py = by - c.Origin.Y;
+        if (!PtInRect(c.Clip, Point(bx, by)) || !PtInRect(c.Dest, Point(px, py))) continue;
+        const TRect src = copy ? c.Src : Rect(0, 0, 7, 5);
+        const int sx = src.Left + (px - c.Dest.Left) * src.Width() / c.Dest.Width();
+        const int sy = src.Top + (py - c.Dest.Top) * src.Height() / c.Dest.Height();
+        if (sx < 0 || sy < 0 || sx >= 7 || sy >= 5) continue;
+        want.Canvas().SetPixels(bx, by, source.Canvas().Pixels(sx, sy));
+      }
+    return std::vector<std::uint32_t>(want.Bits(), want.Bits() + 12 * 9);
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    for (bool copy : {true, false}) {
+      TBitmap target(12, 9);
+      TCanvas canvas;
+      canvas.SetTarget(target.Buffer(), c.Origin, c.Clip);
+      if (copy)
+        canvas.CopyRect(c.Dest, source.Canvas(), c.Src);
+      else
+        canvas.StretchDraw(c.Dest, &source);
+      EXPECT_EQ(std::vector<std::uint32_t>(target.Bits(), target.Bits() + 12 * 9), expected(c, copy))
+          << "case " << index << (copy ? " CopyRect" : " StretchDraw");
+    }
+    ++index;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(BitmapTest, ScanLineHoldsBlueGreenRedUnused) {
@@ -680,6 +735,8 @@ TEST(BitmapTest, ScanLineHoldsBlueGreenRedUnused) {
   EXPECT_EQ(row[4 * 3 + 1], 0x22);
   EXPECT_EQ(row[4 * 3 + 2], 0x11);
   EXPECT_EQ(row[4 * 2 + 0], 0xFF);  // a new bitmap is white
+  EXPECT_EQ(row[4 * 3 + 3], 0xFF);  // the fourth byte as drawn
+  EXPECT_EQ(row[4 * 2 + 3], 0xFF);  // and as new
 
   bitmap.Canvas().Brush().SetColor(clBtnFace);
   bitmap.Canvas().FillRect(Rect(0, 2, 1, 3));
@@ -755,6 +812,7 @@ TEST(BitmapTest, LoadFromBytesReadsSizeThenPixels) {
   EXPECT_EQ(bitmap.Height(), 1);
   EXPECT_EQ(bitmap.Canvas().Pixels(0, 0), RGB(0x11, 0x22, 0x33));
   EXPECT_EQ(bitmap.Canvas().Pixels(1, 0), clRed);
+  EXPECT_EQ(bitmap.Bits()[0], 0xFF112233u);  // the unused byte is stored as 0xFF
 
   const std::vector<std::uint8_t> broken[] = {
       {},

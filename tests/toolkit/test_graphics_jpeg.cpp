@@ -1,6 +1,7 @@
 // The JPEG graphic and pictures. JPEG streams are made here with libjpeg's encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -64,6 +65,9 @@ TEST(JpegTest, DecodesBaselineProgressiveAndGreyPictures) {
       for (int x : {0, 2, 5}) EXPECT_TRUE(Near(pixels.Pixels(x, y), c.Left)) << c.Name << " " << x << "," << y;
       for (int x : {10, 13, 15}) EXPECT_TRUE(Near(pixels.Pixels(x, y), c.Right)) << c.Name << " " << x << "," << y;
     }
+    const std::uint32_t* bits = image.Bitmap().Bits();
+    EXPECT_TRUE(std::all_of(bits, bits + 16 * 8, [](std::uint32_t p) { return (p >> 24) == 0xFF; }))
+        << c.Name << ": the fourth byte of every pixel is 0xFF";
   }
 }
 
