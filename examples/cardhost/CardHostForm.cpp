@@ -43,7 +43,6 @@ void TCardHostForm::Register() {
 
 TCardHostForm::TCardHostForm(TComponent* owner) : TForm(owner) {
   if (!gRegistered) Register();
-  SetPosition(poDesigned);
   TReader::ReadRootComponent(this, CardHostDescription());
   TakeReference(MainMenu1, "MainMenu1");
   TakeReference(File1, "File1");
