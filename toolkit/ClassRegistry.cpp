@@ -53,52 +53,47 @@ const TClassEntry* TClassRegistry::Find(const String& className) { return FindEn
 
 namespace {
 
-const TPropInfo* FindDeclared(const TClassInfo& info, const String& name, bool& hidden) {
-  hidden = false;
+// Where a property is declared, and whether the class hides it: the nearest class with a
+// published list decides what is published; the declaration may lie further up.
+struct TLookup {
+  const TPropInfo* Prop = nullptr;
+  bool Hidden = false;
+};
+
+TLookup Lookup(const TClassInfo& info, const String& name) {
+  TLookup r;
   bool filtered = false;
   for (const TClassInfo* c = &info; c; c = c->Parent) {
     const TClassEntry* e = FindEntry(c->Name);
     if (!e) continue;
-    if (!filtered) {
-      for (const TPropInfo& p : e->Props)
-        if (SameText(p.Name, name)) return &p;
-      if (!e->Published.empty()) {
-        // What the nearest class with a published list leaves out is not published.
-        filtered = true;
-        const String head = name.substr(0, name.find('.'));
-        // Every control publishes its place and size, and every component its Tag.
-        static const char* const always[] = {"Left", "Top", "Width", "Height", "Hint", "Tag"};
-        bool listed = false;
-        for (const char* a : always) listed = listed || SameText(head, a);
-        for (const String& p : e->Published) listed = listed || SameText(head, p);
-        if (!listed) hidden = true;
-      }
-      continue;
-    }
     for (const TPropInfo& p : e->Props)
-      if (SameText(p.Name, name)) return hidden ? nullptr : &p;
+      if (SameText(p.Name, name)) {
+        r.Prop = &p;
+        return r;
+      }
+    if (filtered || e->Published.empty()) continue;
+    filtered = true;
+    const String head = name.substr(0, name.find('.'));
+    // Every control publishes its place and size, and every component its Tag.
+    static const char* const always[] = {"Left", "Top", "Width", "Height", "Hint", "Tag"};
+    bool listed = false;
+    for (const char* a : always) listed = listed || SameText(head, a);
+    for (const String& p : e->Published) listed = listed || SameText(head, p);
+    r.Hidden = !listed;
   }
-  return nullptr;
+  return r;
 }
 
 }  // namespace
 
 const TPropInfo* TClassRegistry::FindProperty(const TClassInfo& info, const String& name) {
-  bool hidden = false;
-  const TPropInfo* p = FindDeclared(info, name, hidden);
-  return hidden ? nullptr : p;
+  const TLookup l = Lookup(info, name);
+  return l.Hidden ? nullptr : l.Prop;
 }
 
 bool TClassRegistry::Unpublished(const TClassInfo& info, const String& name) {
-  bool hidden = false;
-  FindDeclared(info, name, hidden);
-  if (!hidden) return false;
-  // Hidden, and declared by a parent class.
-  for (const TClassInfo* c = &info; c; c = c->Parent)
-    if (const TClassEntry* e = FindEntry(c->Name))
-      for (const TPropInfo& p : e->Props)
-        if (SameText(p.Name, name)) return true;
-  return false;
+  const TLookup l = Lookup(info, name);
+  return l.Hidden && l.Prop;
 }
 
 void TClassRegistry::RegisterMethods(const TClassInfo& info, std::vector<TMethodEntry> methods) {

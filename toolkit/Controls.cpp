@@ -33,11 +33,11 @@ TK_CONSTRAINT_SETTER(MaxWidth)
 TK_CONSTRAINT_SETTER(MaxHeight)
 #undef TK_CONSTRAINT_SETTER
 
-void TSizeConstraints::Apply(int& width, int& height) const {
-  if (FMaxWidth > 0 && width > FMaxWidth) width = FMaxWidth;
-  if (FMaxHeight > 0 && height > FMaxHeight) height = FMaxHeight;
-  if (FMinWidth > 0 && width < FMinWidth) width = FMinWidth;
-  if (FMinHeight > 0 && height < FMinHeight) height = FMinHeight;
+void TSizeConstraints::ApplyLimits(int& width, int& height, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  if (maxWidth > 0 && width > maxWidth) width = maxWidth;
+  if (maxHeight > 0 && height > maxHeight) height = maxHeight;
+  if (minWidth > 0 && width < minWidth) width = minWidth;
+  if (minHeight > 0 && height < minHeight) height = minHeight;
 }
 
 void TSizeConstraints::Changed() {

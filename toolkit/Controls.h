@@ -41,7 +41,8 @@ class TSizeConstraints : public TPersistent {
   void SetMaxWidth(int v);
   void SetMaxHeight(int v);
   // Width and height kept within the limits (0 means no limit).
-  void Apply(int& width, int& height) const;
+  void Apply(int& width, int& height) const { ApplyLimits(width, height, FMinWidth, FMinHeight, FMaxWidth, FMaxHeight); }
+  static void ApplyLimits(int& width, int& height, int minWidth, int minHeight, int maxWidth, int maxHeight);
   TNotifyEvent OnChange;
 
  private:

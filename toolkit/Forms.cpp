@@ -144,11 +144,7 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TCustomForm::ApplyConstraints(int& width, int& height) const {
-  const int minW = LimitMinWidth(), minH = LimitMinHeight(), maxW = LimitMaxWidth(), maxH = LimitMaxHeight();
-  if (maxW > 0 && width > maxW) width = maxW;
-  if (maxH > 0 && height > maxH) height = maxH;
-  if (minW > 0 && width < minW) width = minW;
-  if (minH > 0 && height < minH) height = minH;
+  TSizeConstraints::ApplyLimits(width, height, LimitMinWidth(), LimitMinHeight(), LimitMaxWidth(), LimitMaxHeight());
 }
 
 void TCustomForm::SetAutoSize(bool v) {

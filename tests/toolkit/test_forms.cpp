@@ -259,37 +259,6 @@ TEST(Forms, WindowStateAndFocusReportedByTheWindowSystemAreTheCoresToApply) {
   EXPECT_TRUE(second->Focused());
 }
 
-// Enter belongs to an editable memo that wants its returns; otherwise it presses the
-// Default button.
-TEST(Forms, EnterInAMemoPressesTheDefaultButtonOnlyWhenTheMemoLeavesIt) {
-  struct TCase {
-    bool ReadOnly, WantReturns, Pressed;
-  };
-  for (const TCase& c : {TCase{false, true, false}, TCase{true, true, true}, TCase{false, false, true}}) {
-    SCOPED_TRACE(std::string("ReadOnly ") + (c.ReadOnly ? "on" : "off") + ", WantReturns " + (c.WantReturns ? "on" : "off"));
-    THeadlessSession session;
-    auto* form = new TForm(Application);
-    int presses = 0;
-    struct TRec : TObject {
-      int* Count;
-      void Ok(TObject*) { ++*Count; }
-    } rec;
-    rec.Count = &presses;
-    auto* ok = new TButton(form);
-    ok->SetParent(form);
-    ok->SetDefault(true);
-    ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
-    auto* memo = new TMemo(form);
-    memo->SetParent(form);
-    memo->SetReadOnly(c.ReadOnly);
-    memo->SetWantReturns(c.WantReturns);
-    form->Show();
-    form->FocusControl(memo);
-    EXPECT_EQ(session.Platform().PressKey(VK_RETURN), c.Pressed);
-    EXPECT_EQ(presses, c.Pressed ? 1 : 0);
-  }
-}
-
 TEST(Forms, AlignedControlsShareTheClientArea) {
   THeadlessSession session;
   auto* form = new TForm(Application);
@@ -332,6 +301,23 @@ TEST(Forms, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
   EXPECT_TRUE(session.Platform().PressKey(VK_ESCAPE));
   EXPECT_FALSE(session.Platform().PressKey('A'));
   EXPECT_EQ(log, (TLog{"ok", "cancel"}));
+
+  // Enter belongs to an editable memo that wants its returns; otherwise it presses the
+  // Default button.
+  auto* memo = new TMemo(form);
+  memo->SetParent(form);
+  form->FocusControl(memo);
+  struct TCase {
+    bool ReadOnly, WantReturns, Pressed;
+  };
+  for (const TCase& c : {TCase{false, true, false}, TCase{true, true, true}, TCase{false, false, true}}) {
+    SCOPED_TRACE(std::string("ReadOnly ") + (c.ReadOnly ? "on" : "off") + ", WantReturns " + (c.WantReturns ? "on" : "off"));
+    log.clear();
+    memo->SetReadOnly(c.ReadOnly);
+    memo->SetWantReturns(c.WantReturns);
+    EXPECT_EQ(session.Platform().PressKey(VK_RETURN), c.Pressed);
+    EXPECT_EQ(log, c.Pressed ? TLog{"ok"} : TLog{});
+  }
 }
 
 namespace {

@@ -16,10 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
-#include "QtEnvironment.h"
-#include "QtPlatform.h"
+#include "QtProgram.h"
 #include "SetupCtrls.h"
 #include "StandardClasses.h"
 #include "template.h"
@@ -66,33 +64,22 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--delay-before-first-frame") == 0) before = static_cast<unsigned>(std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--delay-after-first-frame") == 0) after = static_cast<unsigned>(std::atoi(argv[i + 1]));
   }
-  PrepareQtEnvironment();
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
   TFirstFrameHook hook(before, after);
-  app.installEventFilter(&hook);
   bool busy = true;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&busy] { busy = true; });
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&busy, &hook] {
-    if (!busy || !hook.FirstFrameOver()) return;
-    busy = false;
-    std::printf("idle\n");
-    std::fflush(stdout);
-  });
-  TQtPlatform platform;
-  InitializeToolkit(&platform);
-  int status = 0;
-  try {
+  const auto prepared = [&hook, &busy] {
+    qApp->installEventFilter(&hook);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&busy] { busy = true; });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&busy, &hook] {
+      if (!busy || !hook.FirstFrameOver()) return;
+      busy = false;
+      std::printf("idle\n");
+      std::fflush(stdout);
+    });
+  };
+  return RunQtProgram("settings-x11-probe", 1, argv, prepared, [] {
     RegisterStandardClasses();
     RegisterSetupCtrls();
-    Application->Initialize();
     Application->CreateForm(MainForm);
-    Application->Run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "settings-x11-probe: %s\n", e.what());
-    status = 1;
-  }
-  FinalizeToolkit();
-  return status;
+  });
 }

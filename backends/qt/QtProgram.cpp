@@ -1,0 +1,38 @@
+#include "QtProgram.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "QtEnvironment.h"
+#include "QtPlatform.h"
+
+int RunQtProgram(const char* name, int argc, char** argv, const std::function<void()>& prepared,
+                 const std::function<void()>& createForms) {
+  PrepareQtEnvironment();
+  const std::string displayProblem = DisplayProblem();
+  if (!displayProblem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, displayProblem.c_str());
+    return 2;
+  }
+  TQtStartGuard startGuard(name);
+  QApplication app(argc, argv);
+  startGuard.Release();
+  if (prepared) prepared();
+  TQtPlatform platform;
+  InitializeToolkit(&platform);
+  int status = 0;
+  try {
+    Application->Initialize();
+    createForms();
+    Application->Run();
+  } catch (const std::exception& e) {
+    // Only start-up can get here (the loop reports its own errors): a form could not be
+    // built.
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    status = 1;
+  }
+  FinalizeToolkit();
+  return status;
+}
