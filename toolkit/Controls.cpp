@@ -497,12 +497,12 @@ void TWinControl::PaintSurface() {
     FDirty = TRect{};
     return;
   }
-  int w = std::max(0, ClientWidth()), h = std::max(0, ClientHeight());
-  if (FSurface->Width() != w || FSurface->Height() != h) {
-    FSurface->SetSize(w, h);
+  const TSize extent = SurfaceExtent();
+  if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
+    FSurface->SetSize(extent.cx, extent.cy);
     FDirty = ClientRect();
   }
-  TRect clip = IntersectRect(FDirty, ClientRect());
+  TRect clip = IntersectRect(FDirty, Rect(0, 0, extent.cx, extent.cy));
   FDirty = TRect{};
   if (clip.IsEmpty() || FPainting) return;
   FPainting = true;
@@ -549,20 +549,42 @@ void TWinControl::PaintSurface() {
   FPainting = false;
 }
 
+TSize TWinControl::SurfaceExtent() const {
+  const int w = std::max(0, ClientWidth()), h = std::max(0, ClientHeight());
+  if (FControlStyle.Contains(csOpaque) || PaintsOwnContent()) return TSize{w, h};
+  // Only the colour lies beyond the windowless children: the surface ends where they do,
+  // and the backend fills the rest with the colour directly.
+  int right = 0, bottom = 0;
+  for (const TControl* c : FControls) {
+    if (!c->Visible() || !dynamic_cast<const TGraphicControl*>(c) || c->Width() <= 0 || c->Height() <= 0) continue;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  right = std::min(right, w);
+  bottom = std::min(bottom, h);
+  if (right <= 0 || bottom <= 0) return TSize{0, 0};
+  return TSize{right, bottom};
+}
+
+bool TWinControl::SurfaceCurrent() const {
+  if (SurfaceDirty()) return false;
+  const TSize extent = SurfaceExtent();
+  return FSurface->Width() == extent.cx && FSurface->Height() == extent.cy;
+}
+
 void TWinControl::PaintSurfaceFully() {
   FDirty = ClientRect();
   PaintSurface();
 }
 
 void TWinControl::PaintTo(TBitmap& target) {
-  if (SurfaceDirty() || FSurface->Width() != ClientWidth() || FSurface->Height() != ClientHeight()) PaintSurface();
+  if (!SurfaceCurrent()) PaintSurface();
   target.SetSize(ClientWidth(), ClientHeight());
-  if (HasSurface()) {
-    BitBlt(&target.Canvas(), 0, 0, FSurface->Width(), FSurface->Height(), &FSurface->Canvas(), 0, 0, SRCCOPY);
-  } else {
-    target.Canvas().Brush().SetColor(FColor);
-    target.Canvas().FillRect(ClientRect());
-  }
+  // What the surface does not cover is the control's colour, as the backend shows it.
+  target.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+  target.Canvas().Brush().SetColor(FColor);
+  target.Canvas().FillRect(ClientRect());
+  if (HasSurface()) BitBlt(&target.Canvas(), 0, 0, FSurface->Width(), FSurface->Height(), &FSurface->Canvas(), 0, 0, SRCCOPY);
   for (TWinControl* c : FWinControls) {
     if (!c->Visible()) continue;
     TBitmap child;

@@ -269,6 +269,12 @@ class TWinControl : public TControl {
   // Paints the invalid part of the surface: background, then every visible windowless
   // child in child order, each clipped to itself.
   void PaintSurface();
+  // The size the surface has once painted, from the client origin. A control that paints
+  // nothing of its own needs a surface only as far as its windowless children reach (none
+  // at all without them): beyond that the backend shows its colour directly.
+  TSize SurfaceExtent() const;
+  // True when the surface is painted and of its extent.
+  bool SurfaceCurrent() const;
   // Paints the whole surface now, whatever is invalid.
   void PaintSurfaceFully();
   bool SurfaceDirty() const { return !FDirty.IsEmpty(); }
@@ -303,6 +309,8 @@ class TWinControl : public TControl {
   // Paints the background of the surface.
   virtual void PaintBackground(TCanvas& canvas, const TRect& clip);
   virtual void PaintWindow(TCanvas& canvas) {}
+  // True for controls whose PaintWindow draws something of their own.
+  virtual bool PaintsOwnContent() const { return false; }
   // Makes the backend handle of this control's kind.
   virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
   void BoundsChanged(bool moved, bool sized) override;
@@ -340,6 +348,7 @@ class TCustomControl : public TWinControl {
 
  protected:
   void PaintWindow(TCanvas& canvas) override;
+  bool PaintsOwnContent() const override { return true; }
 
  private:
   std::unique_ptr<TCanvas> FCanvas;

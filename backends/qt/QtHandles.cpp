@@ -218,7 +218,7 @@ void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {
     return;
   }
   TBitmap* surface = c->Surface();
-  if (c->SurfaceDirty() || surface->Width() != c->ClientWidth() || surface->Height() != c->ClientHeight())
+  if (!c->SurfaceCurrent())
     FPlatform.GuardDeferred([c] { c->PaintSurface(); });
   if (!FControl) return;
   const QRect covered(0, 0, surface->Width(), surface->Height());

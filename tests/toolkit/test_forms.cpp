@@ -481,3 +481,55 @@ TEST(Menus, ItemsInsertAtAnIndexAndClickFiresOnClick) {
   delete settings;  // leaves the menu
   EXPECT_EQ(menu->Items()->Count(), 2);
 }
+
+TEST(Surfaces, ReachOnlyAsFarAsTheWindowlessChildrenWhereTheRestIsPlainColour) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  form->SetPosition(poDesigned);
+  form->SetBounds(10, 10, 300, 200);
+  form->SetColor(clBtnFace);
+  form->Show();
+  Application->ProcessMessages();
+  // Nothing but the colour: no bitmap behind it, and the picture is the same.
+  EXPECT_FALSE(form->SurfaceDirty());
+  EXPECT_EQ(form->Surface()->Width(), 0);
+  EXPECT_TRUE(form->SurfaceCurrent());
+  TBitmap shot;
+  form->PaintTo(shot);
+  ASSERT_EQ(shot.Width(), form->ClientWidth());
+  EXPECT_EQ(shot.Canvas().Pixels(5, 5), ColorToRGB(clBtnFace));
+  EXPECT_EQ(shot.Canvas().Pixels(form->ClientWidth() - 1, form->ClientHeight() - 1), ColorToRGB(clBtnFace));
+
+  // A label: the bitmap reaches to its far corner, and the label is drawn in it.
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetBounds(4, 4, 60, 13);
+  label->Font().SetColor(clRed);
+  label->SetCaption("MMMMMMMM");
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Surface()->Width(), label->Left() + label->Width());
+  EXPECT_EQ(form->Surface()->Height(), label->Top() + label->Height());
+  EXPECT_LT(form->Surface()->Width(), 100);
+  form->PaintTo(shot);
+  bool drawn = false;
+  for (int y = 4; y < 17; ++y)
+    for (int x = 4; x < label->Left() + label->Width(); ++x) drawn = drawn || shot.Canvas().Pixels(x, y) == ColorToRGB(clRed);
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(shot.Canvas().Pixels(150, 100), ColorToRGB(clBtnFace));
+
+  // Moved further out, it takes the bitmap with it; hidden, it lets the bitmap go.
+  label->SetBounds(200, 150, 60, 13);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Surface()->Width(), 200 + label->Width());
+  EXPECT_EQ(form->Surface()->Height(), 150 + label->Height());
+  label->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Surface()->Width(), 0);
+
+  // A panel paints bevels of its own: its bitmap is the whole client area.
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(100, 50, 80, 40);
+  Application->ProcessMessages();
+  EXPECT_EQ(panel->Surface()->Width(), 80);
+}
