@@ -147,6 +147,9 @@ TPoint TQtPlatform::DefaultWindowPosition(int index) {
 }
 
 std::unique_ptr<IFormHandle> TQtPlatform::CreateFormHandle(TCustomForm* form) {
+  // Making a window takes a while: what the user's last action changed in the windows on
+  // the screen (a marker lit by the hover that opens this window) is shown first.
+  ShowPendingFrames();
   return std::make_unique<TQtFormHandle>(*this, form);
 }
 std::unique_ptr<IWindowHandle> TQtPlatform::CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) {
@@ -257,6 +260,17 @@ void TQtPlatform::PaintBeforeFrame() {
     if (Application) Application->PaintInvalidSurfaces();
   });
   FInPrePaint = false;
+}
+
+void TQtPlatform::ShowPendingFrames() {
+  if (FInPrePaint || FForms.empty() || !Application) return;
+  PaintBeforeFrame();
+  std::vector<TQtFormHandle*> forms = FForms;
+  for (TQtFormHandle* f : forms) {
+    if (std::find(FForms.begin(), FForms.end(), f) == FForms.end()) continue;
+    QWidget* w = f->Widget();
+    if (w && w->isVisible()) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+  }
 }
 
 bool TQtPlatform::IsFormWindow(QObject* object) const {

@@ -76,6 +76,8 @@ class TQtPlatform : public IPlatform {
   // has done to the windows meanwhile. Runs before Qt composes a window's frame, so a
   // control that places itself while painting (a board image centres itself) has its
   // final place before anything of it reaches the screen.
+  // Paints and shows at once the frames the program's visible windows are waiting for.
+  void ShowPendingFrames();
   void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -52,6 +53,26 @@ class THideCounter : public QObject {
     return false;
   }
   int Hides = 0;
+};
+
+// Counts the events of one type a widget receives.
+class TEventCounter : public QObject {
+ public:
+  TEventCounter(QWidget* w, QEvent::Type type, int* count) : FWidget(w), FType(type), FCount(count) {
+    w->installEventFilter(this);
+  }
+  ~TEventCounter() override {
+    if (FWidget) FWidget->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == FType) ++*FCount;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> FWidget;
+  QEvent::Type FType;
+  int* FCount;
 };
 
 // A windowless control that fills itself with its colour.
@@ -314,6 +335,32 @@ TEST_F(QtBackend, SurfaceShowsTheCoresPixelsAndClicksReachWindowlessControls) {
   QTest::mouseClick(panelWidget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));  // beside the block
   Spin();
   EXPECT_EQ(FRec.Clicks, 1);
+}
+
+TEST_F(QtBackend, AWindowMadeWhileOthersWaitForAFrameComesAfterTheirFrame) {
+  // A hover lights a marker and opens a window in the same step: the lit marker must not
+  // wait until the new window is made.
+  TForm* form = NewForm("Board", 10, 10, 300, 200);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 20, 120, 70);
+  auto* block = new TBlock(form);
+  block->SetParent(panel);
+  block->SetBounds(30, 10, 40, 30);
+  block->SetColor(clBlue);
+  form->Show();
+  QWidget* panelWidget = NativeWidget(panel);
+  ASSERT_TRUE(SpinUntil([&] { return panelWidget && panelWidget->isVisible() && !panel->SurfaceDirty(); }));
+
+  int panelPaints = 0;
+  TEventCounter counter(panelWidget, QEvent::Paint, &panelPaints);
+  block->SetColor(clRed);
+  ASSERT_TRUE(panel->SurfaceDirty());
+  TForm* popup = NewForm("Popup", 400, 10, 200, 100);
+  popup->Show();  // no turn of the loop between the change and the new window
+  EXPECT_FALSE(panel->SurfaceDirty());
+  EXPECT_GE(panelPaints, 1);
+  EXPECT_EQ(panel->Surface()->Canvas().Pixels(35, 15), ColorToRGB(clRed));
 }
 
 TEST_F(QtBackend, LoopDeliversPostedMessagesIdleAndTimers) {
