@@ -1,5 +1,6 @@
 #include "FormReader.h"
 
+#include <array>
 #include <string>
 
 #include "Controls.h"
@@ -181,10 +182,30 @@ class TLexer {
   void ScanBinary(TToken& t) {
     t.Kind = TToken::tkBinary;
     ++FPos;  // '{'
+    // A picture's data is most of a description: the digits go through one table look-up
+    // each, into a vector sized once.
+    static const std::array<signed char, 256> kDigit = [] {
+      std::array<signed char, 256> table{};
+      table.fill(-1);
+      for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = static_cast<signed char>(HexValue(static_cast<char>(c)));
+      return table;
+    }();
+    const size_t close = FText.find('}', FPos);
+    if (close != String::npos) t.Bytes.reserve((close - FPos) / 2);
     int high = -1;
     for (;;) {
       if (FPos >= FText.size()) Fail(t.Line, "unterminated binary data");
-      char c = FText[FPos++];
+      const char c = FText[FPos++];
+      const int d = kDigit[static_cast<unsigned char>(c)];
+      if (d >= 0) {
+        if (high < 0) {
+          high = d;
+        } else {
+          t.Bytes.push_back(static_cast<std::uint8_t>(high * 16 + d));
+          high = -1;
+        }
+        continue;
+      }
       if (c == '}') break;
       if (c == '\n') {
         ++FLine;
@@ -195,14 +216,7 @@ class TLexer {
         continue;
       }
       if (c == ' ' || c == '\t') continue;
-      int d = HexValue(c);
-      if (d < 0) Fail(FLine, String("invalid character '") + c + "' in binary data");
-      if (high < 0) {
-        high = d;
-      } else {
-        t.Bytes.push_back(static_cast<std::uint8_t>(high * 16 + d));
-        high = -1;
-      }
+      Fail(FLine, String("invalid character '") + c + "' in binary data");
     }
     if (high >= 0) Fail(FLine, "odd number of hex digits in binary data");
   }

@@ -131,17 +131,35 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
                           std::to_string(info.image_height));
   const bool progressive = info.progressive_mode != 0;
 
+#if defined(JCS_ALPHA_EXTENSIONS)
+  // The decoder writes the bitmap's own layout (blue, green, red, 0xFF) straight into its rows.
+  constexpr J_COLOR_SPACE kOutSpace = JCS_EXT_BGRA;
+  constexpr int kOutComponents = 4;
+#else
+  constexpr J_COLOR_SPACE kOutSpace = JCS_RGB;
+  constexpr int kOutComponents = 3;
+#endif
   auto start = [&] {
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = kOutSpace;
     jpeg_start_decompress(&info);
   };
   if (!Guarded(&error, start)) RaiseJpegError(error);
-  if (info.output_components != 3) throw EInvalidGraphic("JPEG error: unexpected output components");
+  if (info.output_components != kOutComponents) throw EInvalidGraphic("JPEG error: unexpected output components");
 
   auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
   std::uint32_t* const out = bitmap->Bits();
   auto readPixels = [&] {
     const JDIMENSION width = info.output_width;
+#if defined(JCS_ALPHA_EXTENSIONS)
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW rows[4];
+      const JDIMENSION first = info.output_scanline;
+      const JDIMENSION count = std::min<JDIMENSION>(4, info.output_height - first);
+      for (JDIMENSION i = 0; i < count; ++i)
+        rows[i] = reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(first + i) * width);
+      jpeg_read_scanlines(&info, rows, count);
+    }
+#else
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * 3, 1);
     while (info.output_scanline < info.output_height) {
       std::uint32_t* dst = out + static_cast<std::size_t>(info.output_scanline) * width;
@@ -150,6 +168,7 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
       for (JDIMENSION x = 0; x < width; ++x, src += 3)
         dst[x] = kOpaque | (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
     }
+#endif
     jpeg_finish_decompress(&info);
   };
   if (!Guarded(&error, readPixels)) RaiseJpegError(error);
