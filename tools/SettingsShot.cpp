@@ -1,12 +1,12 @@
 // settings-shot: photographs the program's windows without a display.
 //
-//   settings-shot [--size WxH] [--wait MS] [--example NAME] --out DIR
+//   settings-shot [--size WxH] [--wait MS] --out DIR
 //
-// Starts the program's main form (or the example host NAME) on Qt's offscreen platform
-// with a screen of the given size (default 1280x1024; the platform reads the size from a
-// configuration file the tool writes), runs the event loop for MS milliseconds (default
-// 1500), then writes every visible top-level window as DIR/<caption>.png, menu bar
-// included (the window manager's frame is not part of a window's picture).
+// Starts the program's main form on Qt's offscreen platform with a screen of the given
+// size (default 1280x1024; the platform reads the size from a configuration file the tool
+// writes), runs the event loop for MS milliseconds (default 1500), then writes every
+// visible top-level window as DIR/<caption>.png, menu bar included (the window manager's
+// frame is not part of a window's picture).
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -20,20 +20,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "Forms.h"
 #include "QtEnvironment.h"
 #include "QtPlatform.h"
-#include "ShotHost.h"
+#include "template.h"
 
 namespace {
 
-void Usage() {
-  std::string hosts;
-  for (const std::string& n : ShotHostNames()) hosts += (hosts.empty() ? "" : ", ") + n;
-  std::fprintf(stderr,
-               "usage: settings-shot [--size WxH] [--wait MS] [--example NAME] --out DIR\n"
-               "  hosts: %s (default settings)\n",
-               hosts.c_str());
-}
+void Usage() { std::fprintf(stderr, "usage: settings-shot [--size WxH] [--wait MS] --out DIR\n"); }
 
 // A file name from a window caption: letters, digits, '.', '_' and '-' kept, blanks as '-'.
 QString FileNameFor(const QString& caption, std::set<QString>& used) {
@@ -58,7 +52,7 @@ QString FileNameFor(const QString& caption, std::set<QString>& used) {
 
 int main(int argc, char** argv) {
   int width = 1280, height = 1024, wait = 1500;
-  std::string example = "settings", out;
+  std::string out;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -77,8 +71,6 @@ int main(int argc, char** argv) {
     } else if (a == "--wait") {
       wait = std::atoi(value().c_str());
       if (wait < 0) wait = 0;
-    } else if (a == "--example") {
-      example = value();
     } else if (a == "--out") {
       out = value();
     } else {
@@ -90,13 +82,6 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  TShotHostStart host = FindShotHost(example);
-  if (!host) {
-    std::fprintf(stderr, "settings-shot: no host named '%s'\n", example.c_str());
-    Usage();
-    return 2;
-  }
-
   // The offscreen platform takes its screen from a configuration file.
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("settings-shot-" + std::to_string(getpid()) + ".json");
@@ -143,7 +128,9 @@ int main(int argc, char** argv) {
       platform.Quit();
     });
     try {
-      host();
+      RegisterProgramClasses();
+      Application->Initialize();
+      Application->CreateForm(MainForm);
       Application->Run();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "settings-shot: %s\n", e.what());

@@ -6,19 +6,59 @@
 
 #include "BoardHighlight.h"
 #include "BoardImage.h"
+#include "FormReader.h"
 #include "Menus.h"
 #include "RadioPanel.h"
+#include "SetupCtrls.h"
+#include "StandardClasses.h"
 #include "StdCtrls.h"
 #include "ThreeJumper.h"
 #include "TwoJumper.h"
-#include "template.h"
 
 TK_IMPLEMENT_CLASS(TGalleryForm, TForm)
 
 namespace {
 const char* const kOrientationNames[] = {"otUp", "otDown", "otLeft", "otRight"};
 const char* const kStateNames[] = {"jsOpen", "jsLeft", "jsRight"};
+
+// The jumper pattern of each item of the mode list; true means closed.
+struct TModePattern {
+  TJumperState Mode;
+  bool Tx, Rx, Term, TxRxPlus, TxRxMinus;
+  bool operator==(const TModePattern&) const = default;
+};
+
+constexpr TModePattern kModePatterns[] = {
+    {jsLeft, false, false, false, false, false},   // "RS 232 Mode"
+    {jsRight, false, false, false, false, false},  // "RS 422 Mode"
+    {jsRight, true, true, false, true, true},      // "RS 485 Two Wire Mode"
+    {jsRight, true, true, true, true, true},       // "RS 485 Two Wire Mode-TERM"
+    {jsRight, true, false, false, false, false},   // "RS 485 Four Wire Mode"
+    {jsRight, true, false, true, false, false},    // "RS 485 Four Wire Mode-TERM"
+    {jsOpen, false, false, false, false, false},   // "Channel Disabled"
+};
+constexpr int kModeCount = static_cast<int>(sizeof(kModePatterns) / sizeof(kModePatterns[0]));
+
+bool gRegistered = false;
 }  // namespace
+
+void TGalleryForm::Register() {
+  RegisterStandardClasses();
+  RegisterSetupCtrls();
+  RegisterComponentClass<TGalleryForm, TForm>({});
+  RegisterPublishedMethods<TGalleryForm>({
+      PublishedMethod<&TGalleryForm::ModeListChange>("ModeListChange"),
+      PublishedMethod<&TGalleryForm::ModeJumperClick>("ModeJumperClick"),
+      PublishedMethod<&TGalleryForm::ExitClick>("ExitClick"),
+  });
+  gRegistered = true;
+}
+
+template <typename T>
+void TGalleryForm::TakeReference(T*& field, const char* name) {
+  field = dynamic_cast<T*>(FindComponent(name));
+  if (!field) throw EReadError(String("The description of TGalleryForm has no ") + name);
+}
 
 TLabel* TGalleryForm::AddLabel(TWinControl* parent, int left, int top, const String& caption, bool bold) {
   auto* label = new TLabel(this);
@@ -31,20 +71,20 @@ TLabel* TGalleryForm::AddLabel(TWinControl* parent, int left, int top, const Str
 }
 
 TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
-  SetCaption("Control gallery");
-  SetPosition(poScreenCenter);
-  // The menu bar first: the client size below is then the one the controls get.
-  MainMenu = new TMainMenu(this);
-  auto* file = new TMenuItem(this);
-  file->SetName("File1");
-  file->SetCaption("&File");
-  MainMenu->Items()->Add(file);
-  auto* exit = new TMenuItem(this);
-  exit->SetName("Exit1");
-  exit->SetCaption("E&xit");
-  exit->OnClick = MakeEvent<&TGalleryForm::ExitClick>(this);
-  file->Add(exit);
-  SetMenu(MainMenu);
+  if (!gRegistered) Register();
+  // The caption, the menu bar and the mode panel. The menu bar comes first: the client
+  // size below is then the one the controls get.
+  TReader::ReadRootComponent(this, GalleryDescription());
+  TakeReference(MainMenu, "MainMenu");
+  TakeReference(ModePanel, "ModePanel");
+  TakeReference(ModeJumper, "ModeJumper");
+  TakeReference(TxJumper, "TxJumper");
+  TakeReference(RxJumper, "RxJumper");
+  TakeReference(TermJumper, "TermJumper");
+  TakeReference(TxRxPlusJumper, "TxRxPlusJumper");
+  TakeReference(TxRxMinusJumper, "TxRxMinusJumper");
+  TakeReference(ModeList, "ModeList");
+  ModeList->SetItemIndex(0);
   SetClientWidth(760);
   SetClientHeight(490);
 
@@ -106,16 +146,8 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddLabel(RadioGroup, 68, 132, "not in the group");
   RadioStatus = AddLabel(RadioGroup, 16, 162, "No change yet");
 
-  // The program's mode panel, shown here so the mode list can be tried by hand. Its
-  // handlers belong to a hidden main form.
+  // The mode panel came with the description; only its heading is added here.
   AddLabel(this, 560, 8, "Mode panel", true);
-  ModeHost = new TMainForm(this);
-  Application->OnIdle = TIdleEvent();  // the host form's supporter stays unbuilt here
-  TRadioPanel* mode = ModeHost->ModePNL;
-  mode->SetParent(this);
-  mode->SetBounds(555, 28, mode->Width(), mode->Height());
-  mode->SetBevelOuter(bvLowered);
-  mode->SetVisible(true);
 
   AddLabel(this, 380, 236, "Board image with markers (hover, click to pin)", true);
   AddBoard(380, 254);
@@ -210,6 +242,27 @@ void TGalleryForm::AddBoard(int left, int top) {
 }
 
 void TGalleryForm::ExitClick(TObject*) { Close(); }
+
+void TGalleryForm::ModeListChange(TObject*) {
+  const int index = ModeList->ItemIndex();
+  if (index < 0 || index >= kModeCount) return;
+  const TModePattern& row = kModePatterns[index];
+  ModeJumper->SetJumperState(row.Mode);
+  TxJumper->SetClosed(row.Tx);
+  RxJumper->SetClosed(row.Rx);
+  TermJumper->SetClosed(row.Term);
+  TxRxPlusJumper->SetClosed(row.TxRxPlus);
+  TxRxMinusJumper->SetClosed(row.TxRxMinus);
+}
+
+void TGalleryForm::ModeJumperClick(TObject*) {
+  const TModePattern now{ModeJumper->JumperState(), TxJumper->Closed(),       RxJumper->Closed(),
+                         TermJumper->Closed(),      TxRxPlusJumper->Closed(), TxRxMinusJumper->Closed()};
+  int index = -1;
+  for (int i = 0; i < kModeCount && index < 0; ++i)
+    if (kModePatterns[i] == now) index = i;
+  ModeList->SetItemIndex(index);  // from code: OnChange does not fire
+}
 
 void TGalleryForm::RadioChanged(TObject* sender) {
   ++FRadioChanges;
