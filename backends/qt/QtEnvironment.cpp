@@ -48,6 +48,54 @@ const char* gStartProgram = nullptr;
 QtMessageHandler gPreviousHandler = nullptr;
 std::vector<TKeptMessage> gKeptMessages;
 
+// An environment variable's value before the start guard changed it.
+struct TSavedVariable {
+  const char* Name = nullptr;
+  bool Set = false;
+  std::string Value;
+  void Save(const char* name) {
+    const char* v = std::getenv(name);
+    Name = name;
+    Set = v != nullptr;
+    Value = v ? v : "";
+  }
+  void Restore() const {
+    if (Set)
+      setenv(Name, Value.c_str(), 1);
+    else
+      unsetenv(Name);
+  }
+};
+TSavedVariable gSavedTmpDir, gSavedRuntimeDir;
+bool gRuntimeDirHidden = false;
+
+bool DirectoryExists(const char* path) {
+  struct stat info {};
+  return path != nullptr && *path != '\0' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// While the QApplication is made, Qt looks in the runtime directory for a file that tells
+// a sandboxed program, and when XDG_RUNTIME_DIR names no directory it makes one for that
+// look-up: XDG_RUNTIME_DIR itself, or runtime-<user> under TMPDIR. The program writes
+// nothing, so in such a session Qt is shown no runtime directory and a TMPDIR under which
+// nothing can be made (a path under a file): the look-up finds nothing, which is the truth
+// without a runtime directory. Qt's warnings about it are dropped.
+void HideMissingRuntimeDir() {
+  gRuntimeDirHidden = !DirectoryExists(std::getenv("XDG_RUNTIME_DIR"));
+  if (!gRuntimeDirHidden) return;
+  gSavedTmpDir.Save("TMPDIR");
+  gSavedRuntimeDir.Save("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", "/dev/null", 1);
+}
+
+void RestoreRuntimeDir() {
+  if (!gRuntimeDirHidden) return;
+  gRuntimeDirHidden = false;
+  gSavedTmpDir.Restore();
+  gSavedRuntimeDir.Restore();
+}
+
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     const QString firstLine = text.section('\n', 0, 0);
@@ -55,6 +103,7 @@ void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
     std::fflush(stderr);
     std::_Exit(2);
   }
+  if (gRuntimeDirHidden && text.startsWith(QLatin1String("QStandardPaths: "))) return;
   gKeptMessages.push_back(
       TKeptMessage{type, context.file, context.function, context.category, context.line, text});
 }
@@ -96,6 +145,7 @@ TQtStartGuard::TQtStartGuard(const char* program) {
   gStartProgram = program;
   gKeptMessages.clear();
   gPreviousHandler = qInstallMessageHandler(StartMessageHandler);
+  HideMissingRuntimeDir();
 }
 
 TQtStartGuard::~TQtStartGuard() { Release(); }
@@ -103,6 +153,7 @@ TQtStartGuard::~TQtStartGuard() { Release(); }
 void TQtStartGuard::Release() {
   if (!FActive) return;
   FActive = false;
+  RestoreRuntimeDir();
   qInstallMessageHandler(gPreviousHandler);
   for (const TKeptMessage& m : gKeptMessages) {
     QMessageLogContext context(m.File.isEmpty() ? nullptr : m.File.constData(), m.Line,

@@ -22,7 +22,9 @@ std::string DisplayProblem();
 // Hold one while the QApplication is made: a fatal error of Qt meanwhile (a platform plugin
 // that cannot start) prints one line "<program>: cannot start: <Qt's reason>" and ends the
 // program with status 2 instead of aborting. Qt's other messages are kept back and passed
-// on when the guard is released (or destroyed).
+// on when the guard is released (or destroyed). Meanwhile, when XDG_RUNTIME_DIR names no
+// existing directory, Qt is kept from making a runtime directory (it would make one under
+// TMPDIR): the program writes nothing.
 class TQtStartGuard {
  public:
   explicit TQtStartGuard(const char* program);

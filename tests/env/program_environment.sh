@@ -4,7 +4,9 @@
 #     one line on stderr naming the program, status 2, no crash;
 #   * under Xvfb with a fresh home, no D-Bus session bus and no runtime directory: the
 #     program runs without starting a bus helper (a dbus-launch first on PATH records any
-#     call) and without writing under the home directory.
+#     call), without writing under the home directory and without making a runtime
+#     directory (Qt's stand-in for XDG_RUNTIME_DIR is runtime-<user> under TMPDIR; the run
+#     gets a TMPDIR of its own, which must stay empty).
 # Usage: program_environment.sh <Settings executable>
 set -u
 exe=$1
@@ -100,5 +102,13 @@ if [ -n "$written" ]; then
   fail=1
 else
   echo "ok   nothing written under the home directory"
+fi
+written=$(find "$work/tmp" -mindepth 1)
+if [ -n "$written" ]; then
+  echo "FAIL: written under TMPDIR (runtime-$(id -un) is Qt's stand-in for a runtime directory):"
+  echo "$written"
+  fail=1
+else
+  echo "ok   nothing written under TMPDIR (no runtime directory made)"
 fi
 exit $fail
