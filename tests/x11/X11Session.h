@@ -42,6 +42,8 @@ class TX11Session {
   // The next line the program printed, waiting at most timeoutMs; "" when none came.
   std::string ReadLine(int timeoutMs);
   bool ProgramRunning();
+  // The program's process id (-1 when none runs).
+  pid_t ProgramPid() const { return FProgram; }
   // Waits until the program's last line was "idle" and it has said nothing more for
   // quietMs (its loop sleeps: it has painted what it had to); false after timeoutMs.
   bool WaitIdle(int quietMs, int timeoutMs);
