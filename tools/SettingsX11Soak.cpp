@@ -184,7 +184,8 @@ class TX11Soak {
 
   bool Shown(const char* kind, int n) {
     if (!WaitMapped(true, 10000)) {
-      std::printf("%s cycle %d: \"Mode Settings\" was not shown\n", kind, n);
+      std::printf("%s cycle %d: \"Mode Settings\" was not shown (the program %s)\n", kind, n,
+                  FX.ProgramRunning() ? "still runs" : "has ended");
       return false;
     }
     const TXRect frame = FX.FrameRect(FPopup);
@@ -200,7 +201,8 @@ class TX11Soak {
 
   bool Hidden(const char* kind, int n) {
     if (WaitMapped(false, 10000)) return true;
-    std::printf("%s cycle %d: \"Mode Settings\" was not hidden\n", kind, n);
+    std::printf("%s cycle %d: \"Mode Settings\" was not hidden (the program %s)\n", kind, n,
+                FX.ProgramRunning() ? "still runs" : "has ended");
     return false;
   }
 
