@@ -225,7 +225,7 @@ void TBoardHighlight::CMMouseLeave(TMessage& message) {
     GetCursorPos(cursor);
     const TPoint inPopup = Point(cursor.X - FPopup->Left(), cursor.Y - FPopup->Top());
     if (PtInRect(Rect(0, 0, FPopup->Width(), FPopup->Height()), inPopup)) {
-      FPopup->FCloseOnLeave = true;
+      FPopup->SetCloseOnLeave(true);
       PinPopups();
     } else {
       FPopup->Close();
@@ -284,7 +284,7 @@ void TBoardHighlight::Unlight() {
 
 void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {
   CheckMenuItem(false);
-  if (FPopup) FPopup->FCloseOnLeave = false;
+  if (FPopup) FPopup->SetCloseOnLeave(false);
   Unlight();
   ForEachLinked([](TBoardHighlight* linked) { linked->Unlight(); });
 }

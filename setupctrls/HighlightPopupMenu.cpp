@@ -81,7 +81,7 @@ void TBoardHighlight::ShowPopup() {
 
   auto* popup = new TPopupForm(this);
   FPopup = popup;
-  popup->FHighlight = this;
+  popup->SetHighlight(this);
   popup->SetAutoScroll(false);
   popup->SetBorderStyle(bsSizeToolWin);
   popup->SetFormStyle(fsStayOnTop);

@@ -19,10 +19,12 @@ class TPopupForm : public TForm {
   // The status bar at the bottom of the window.
   TStatusBar* PopupStatus = nullptr;
   // The highlight that made the popup.
-  TBoardHighlight* FHighlight = nullptr;
+  TBoardHighlight* Highlight() const { return FHighlight; }
+  void SetHighlight(TBoardHighlight* value) { FHighlight = value; }
   // Set when the cursor went from the marker into the popup: the popup then closes as soon
   // as the cursor leaves its window.
-  bool FCloseOnLeave = false;
+  bool CloseOnLeave() const { return FCloseOnLeave; }
+  void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or
@@ -30,6 +32,10 @@ class TPopupForm : public TForm {
   void WMActivate(TMessage& message);
   // Also reached when the cursor leaves any control inside the popup (a child passes the
   // notification on). With the cursor outside the outer window rectangle and
-  // FCloseOnLeave set the popup closes; otherwise the inherited handling runs.
+  // CloseOnLeave set the popup closes; otherwise the inherited handling runs.
   void CMMouseLeave(TMessage& message);
+
+ private:
+  TBoardHighlight* FHighlight = nullptr;
+  bool FCloseOnLeave = false;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -104,14 +105,17 @@ class TSetupSupporter : public TComponent {
 
   // What BuildWindows made, owned by the application's main form; none until built (the
   // cards window only for a host that assigns OnGetCardString).
-  TLabel* FHeaderLabel = nullptr;
-  THelpForm* FHelpForm = nullptr;
-  TTechForm* FTechForm = nullptr;
-  TPCIForm* FPCIForm = nullptr;
+  TLabel* HeaderLabel() const { return FHeaderLabel; }
+  THelpForm* HelpForm() const { return FHelpForm; }
+  TTechForm* TechForm() const { return FTechForm; }
+  TPCIForm* PCIForm() const { return FPCIForm; }
 
   // ---- the calibration cycle ----
   // The host's control groups, in order; entries are the host's (null ones are skipped).
-  std::vector<TCalibControl*> FCalibControls;
+  // The host fills the list in place or sets it whole.
+  std::vector<TCalibControl*>& CalibControls() { return FCalibControls; }
+  const std::vector<TCalibControl*>& CalibControls() const { return FCalibControls; }
+  void SetCalibControls(std::vector<TCalibControl*> value) { FCalibControls = std::move(value); }
   // Switches the cycle on or off: a change starts or stops the timer; the first pass comes
   // with the next tick. Raises EOutOfResources when no timer can be had.
   void SetCalibrating(bool value);
@@ -159,6 +163,11 @@ class TSetupSupporter : public TComponent {
   bool FHelpPending = false;
   bool FCalibrating = false;
   HWND FWindowHandle = 0;
+  TLabel* FHeaderLabel = nullptr;
+  THelpForm* FHelpForm = nullptr;
+  TTechForm* FTechForm = nullptr;
+  TPCIForm* FPCIForm = nullptr;
+  std::vector<TCalibControl*> FCalibControls;
   // A tick is being handled (its error report may be open): ticks meanwhile are skipped.
   bool FInTick = false;
 };

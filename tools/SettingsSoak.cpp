@@ -45,7 +45,7 @@ class TSoak {
     Application->Run();  // the headless loop: runs what is queued (first paints, idle work)
     // The help window opens by itself over the board; the user closes it first.
     Ui().AdvanceTime(100);
-    if (MainForm->SetSup->FHelpForm) Ui().CloseBox(MainForm->SetSup->FHelpForm);
+    if (MainForm->SetSup->HelpForm()) Ui().CloseBox(MainForm->SetSup->HelpForm());
     FMarker = MainForm->ModeHLT;
     FOff = THeadlessPlatform::ScreenPoint(MainForm->BoardImage1, 2, 2);
     FStartRss = FLastRss = ResidentMegabytes();

@@ -69,7 +69,7 @@ TCardHostForm::TCardHostForm(TComponent* owner) : TForm(owner) {
   FGroupB.ChannelList = &GroupBList;
   FGroupB.StartControl = &GroupBStart;
   FGroupB.HideControl = &GroupBNote;
-  SetSup->FCalibControls = {&FGroupA, &FGroupB};
+  SetSup->SetCalibControls({&FGroupA, &FGroupB});
   DoCreate();
 }
 
@@ -92,11 +92,11 @@ void TCardHostForm::FormCreate(TObject*) {
 void TCardHostForm::Exit1Click(TObject*) { Close(); }
 
 void TCardHostForm::Howtousethisprogram1Click(TObject*) {
-  if (SetSup->FHelpForm) SetSup->FHelpForm->SetVisible(true);
+  if (SetSup->HelpForm()) SetSup->HelpForm()->SetVisible(true);
 }
 
 void TCardHostForm::TechnicalSupport1Click(TObject*) {
-  if (SetSup->FTechForm) SetSup->FTechForm->SetVisible(true);
+  if (SetSup->TechForm()) SetSup->TechForm()->SetVisible(true);
 }
 
 void TCardHostForm::StartButtonClick(TObject*) {

@@ -84,7 +84,7 @@ void ExpectState(const TGroup& g, TGroupState state) {
       EXPECT_TRUE(popup->Active()) << "focused";
     }
   }
-  EXPECT_EQ(popup && popup->FCloseOnLeave, state == TGroupState::Held);
+  EXPECT_EQ(popup && popup->CloseOnLeave(), state == TGroupState::Held);
   const bool active = popup && popup->Active();
   EXPECT_EQ(g.A->Active(), active);
   EXPECT_EQ(g.B->Active(), active);

@@ -33,7 +33,7 @@ class SupporterInProgram : public ::testing::Test {
   void StartAndOpenHelp() {
     Start();
     Ui().AdvanceTime(100);
-    ASSERT_TRUE(Sup->FHelpForm->Visible());
+    ASSERT_TRUE(Sup->HelpForm()->Visible());
   }
 
   THeadlessSession Session;
@@ -42,13 +42,13 @@ class SupporterInProgram : public ::testing::Test {
 };
 
 TEST_F(SupporterInProgram, BuildsAtTheFirstIdleMomentAndTheFirstTickOpensTheHelp) {
-  EXPECT_EQ(Sup->FHelpForm, nullptr);
+  EXPECT_EQ(Sup->HelpForm(), nullptr);
   EXPECT_EQ(Form->FindComponent("HeaderLabel"), nullptr);
   EXPECT_FALSE(TimerOn());
 
   Start();
-  ASSERT_NE(Sup->FHeaderLabel, nullptr);
-  TLabel* header = Sup->FHeaderLabel;
+  ASSERT_NE(Sup->HeaderLabel(), nullptr);
+  TLabel* header = Sup->HeaderLabel();
   EXPECT_EQ(Form->FindComponent("HeaderLabel"), header);
   EXPECT_EQ(header->Parent(), Form);
   EXPECT_EQ(header->Caption(), "Corvel-2 Series Settings Program");
@@ -65,22 +65,22 @@ TEST_F(SupporterInProgram, BuildsAtTheFirstIdleMomentAndTheFirstTickOpensTheHelp
   EXPECT_EQ(Form->BoardImage1->Align(), alNone);
   EXPECT_EQ(Form->BoardImage1->Left(), (Form->Width() - Form->BoardImage1->Width()) / 2);
 
-  ASSERT_NE(Sup->FHelpForm, nullptr);
-  ASSERT_NE(Sup->FTechForm, nullptr);
-  EXPECT_EQ(Form->FindComponent("HelpForm"), Sup->FHelpForm);
-  EXPECT_EQ(Form->FindComponent("TechForm"), Sup->FTechForm);
-  EXPECT_FALSE(Sup->FHelpForm->Visible());
-  EXPECT_FALSE(Sup->FTechForm->Visible());
-  EXPECT_EQ(Sup->FPCIForm, nullptr);  // this program supplies no card texts
+  ASSERT_NE(Sup->HelpForm(), nullptr);
+  ASSERT_NE(Sup->TechForm(), nullptr);
+  EXPECT_EQ(Form->FindComponent("HelpForm"), Sup->HelpForm());
+  EXPECT_EQ(Form->FindComponent("TechForm"), Sup->TechForm());
+  EXPECT_FALSE(Sup->HelpForm()->Visible());
+  EXPECT_FALSE(Sup->TechForm()->Visible());
+  EXPECT_EQ(Sup->PCIForm(), nullptr);  // this program supplies no card texts
   EXPECT_EQ(Form->File1->Count(), 1);  // "&Exit" only
   EXPECT_FALSE(Application->OnIdle.Assigned());
   EXPECT_TRUE(Sup->HelpPending());
   EXPECT_TRUE(TimerOn());
 
   Ui().AdvanceTime(99);
-  EXPECT_FALSE(Sup->FHelpForm->Visible());
+  EXPECT_FALSE(Sup->HelpForm()->Visible());
   Ui().AdvanceTime(1);
-  THelpForm* help = Sup->FHelpForm;
+  THelpForm* help = Sup->HelpForm();
   EXPECT_TRUE(help->Visible());
   EXPECT_FALSE(Sup->HelpPending());
   EXPECT_FALSE(TimerOn());
@@ -99,9 +99,9 @@ TEST_F(SupporterInProgram, BuildsAtTheFirstIdleMomentAndTheFirstTickOpensTheHelp
 TEST_F(SupporterInProgram, StartOpensTheFirstMarkersPopupPinnedAndFocused) {
   for (unsigned key : {VK_RETURN, VK_ESCAPE}) {
     SCOPED_TRACE(key);
-    if (!Sup->FHelpForm) StartAndOpenHelp();
+    if (!Sup->HelpForm()) StartAndOpenHelp();
     EXPECT_TRUE(Ui().PressKey(key));
-    EXPECT_FALSE(Sup->FHelpForm->Visible());
+    EXPECT_FALSE(Sup->HelpForm()->Visible());
     TBoardHighlight* first = Form->ModeHLT;
     ASSERT_NE(first->Popup(), nullptr);
     EXPECT_TRUE(first->Popup()->Visible());
@@ -114,14 +114,14 @@ TEST_F(SupporterInProgram, StartOpensTheFirstMarkersPopupPinnedAndFocused) {
     EXPECT_TRUE(first->Popup()->Visible());
     first->Popup()->Close();
     Form->Howtousethisprogram1->Click();
-    Ui().Activate(Sup->FHelpForm);
+    Ui().Activate(Sup->HelpForm());
   }
 }
 
 TEST_F(SupporterInProgram, HelpMenuShowsTheWindowsAgainAndTheirCloseBoxesHideThem) {
   StartAndOpenHelp();
-  THelpForm* help = Sup->FHelpForm;
-  TTechForm* tech = Sup->FTechForm;
+  THelpForm* help = Sup->HelpForm();
+  TTechForm* tech = Sup->TechForm();
   Ui().CloseBox(help);
   EXPECT_FALSE(help->Visible());
   Ui().ChooseMenuItem(Form->Howtousethisprogram1);
@@ -177,7 +177,7 @@ TEST_F(SupporterInProgram, HelpAndSupportTextsForThisProgram) {
 
   // The help window shows that document: its lines hold the plain text, the title in
   // Verdana 16 point bold in the body colour, the coloured phrases bold in theirs.
-  TRichEdit* rich = Sup->FHelpForm->HelpRich;
+  TRichEdit* rich = Sup->HelpForm()->HelpRich;
   EXPECT_EQ(rich->Lines()[0], "Vandrel Corvel-2 Series Settings Program");
   EXPECT_EQ(rich->Lines()[4], "Yellow circles provide information on configuring jumpers and switches.");
   EXPECT_EQ(rich->Lines()[12].substr(0, 49), "Note: Make sure to set the jumpers for each optio");
@@ -194,7 +194,7 @@ TEST_F(SupporterInProgram, HelpAndSupportTextsForThisProgram) {
   EXPECT_EQ(yellow.Format.Color, static_cast<TColor>(0x40FFFF));  // red 255, green 255, blue 64
   EXPECT_TRUE(yellow.Format.Bold);
 
-  EXPECT_EQ(Sup->FTechForm->TechMemo->AllText(),
+  EXPECT_EQ(Sup->TechForm()->TechMemo->AllText(),
             "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
             "the manual. However, some questions require personal assistance, and Vandrel stands ready to provide "
             "that help. You can call us between 8 am and 5 pm Pacific Time at 1-800-555-0143 for any of your product "
@@ -238,8 +238,8 @@ TEST_F(SupporterLayout, WindowsAreFittedToTheirControls) {
     TSize Client;
     std::vector<std::pair<TControl*, TRect>> Controls;
   };
-  THelpForm* help = Sup->FHelpForm;
-  TTechForm* tech = Sup->FTechForm;
+  THelpForm* help = Sup->HelpForm();
+  TTechForm* tech = Sup->TechForm();
   const Row rows[] = {
       {help,
        {305, 138},
@@ -296,7 +296,7 @@ TEST_P(HelpScaling, ClientAreaFollowsTheScreen) {
   RegisterProgramClasses();
   Application->CreateForm(MainForm);
   Application->Run();
-  THelpForm* help = MainForm->SetSup->FHelpForm;
+  THelpForm* help = MainForm->SetSup->HelpForm();
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->ClientWidth(), c.ClientWidth);
   EXPECT_EQ(help->ClientHeight(), c.ClientHeight);
@@ -322,14 +322,14 @@ TEST_F(SupporterInProgram, WithoutATimerTheWindowsStayBuiltAndTheHelpWaitsForThe
   Start();
   ASSERT_EQ(Ui().Errors().size(), 1u);
   EXPECT_EQ(Ui().Errors()[0], "Not enough timers available.");
-  ASSERT_NE(Sup->FHelpForm, nullptr);
-  EXPECT_EQ(Sup->FHeaderLabel->Caption(), "Corvel-2 Series Settings Program");
+  ASSERT_NE(Sup->HelpForm(), nullptr);
+  EXPECT_EQ(Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
   EXPECT_FALSE(Application->OnIdle.Assigned());  // the build is not repeated
   Ui().AdvanceTime(2000);
-  EXPECT_FALSE(Sup->FHelpForm->Visible());
+  EXPECT_FALSE(Sup->HelpForm()->Visible());
   EXPECT_EQ(Ui().Errors().size(), 1u);
   Ui().ChooseMenuItem(Form->Howtousethisprogram1);
-  EXPECT_TRUE(Sup->FHelpForm->Visible());
+  EXPECT_TRUE(Sup->HelpForm()->Visible());
 }
 
 TEST_F(SupporterInProgram, TheProgramEndsWithTheSupportersWindowsOpen) {

@@ -41,26 +41,26 @@ TEST_F(CardHost, TwoSimulatedCardsAreListed) {
   Start("2");
   ASSERT_NE(LLVNDWDM::GetNumCards, nullptr) << "the simulated library was not found";
   EXPECT_TRUE(LLVNDWDM::DriverLibraryBound);  // it has all 33 entries
-  TPCIForm* cards = Form->SetSup->FPCIForm;
+  TPCIForm* cards = Form->SetSup->PCIForm();
   ASSERT_NE(cards, nullptr);
   EXPECT_TRUE(cards->Visible());
   EXPECT_EQ(cards->Caption(), "Corvel-AD4 Cards installed");
   EXPECT_EQ(cards->PCIMemo->AllText(),
             "Corvel-AD4 #1 at 0x300 (simulated)\r\nCorvel-AD4 #2 at 0x320 (simulated)\r\n");
-  EXPECT_EQ(Form->SetSup->FHeaderLabel->Caption(), "Corvel-AD4 Settings Program");
+  EXPECT_EQ(Form->SetSup->HeaderLabel()->Caption(), "Corvel-AD4 Settings Program");
   EXPECT_EQ(Form->File1->Items(0)->Caption(), "Display Corvel-AD4 Cards Installed");
   // The help text points at the entry; its Start button opens the first group's popup.
   EXPECT_NE(Form->SetSup->HelpText().find("\"Display Corvel-AD4 Cards Installed\""), String::npos);
   Ui().AdvanceTime(100);
-  Ui().PressButton(Form->SetSup->FHelpForm->StartButton);
+  Ui().PressButton(Form->SetSup->HelpForm()->StartButton);
   ASSERT_NE(Form->GroupAHLT->Popup(), nullptr);
   EXPECT_TRUE(Form->GroupAHLT->Pinned());
 }
 
 TEST_F(CardHost, WithoutCardsTheWindowSaysNoCardFound) {
   Start("0");
-  EXPECT_EQ(Form->SetSup->FPCIForm->PCIMemo->AllText(), "No Card Found\r\n");
-  EXPECT_EQ(Form->SetSup->FHeaderLabel->Caption(), "No Corvel-AD4 Found");
+  EXPECT_EQ(Form->SetSup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
+  EXPECT_EQ(Form->SetSup->HeaderLabel()->Caption(), "No Corvel-AD4 Found");
 }
 
 TEST_F(CardHost, StartFillsTheChannelListsEvery100msUntilStop) {

@@ -38,8 +38,8 @@ class QtSupporter : public ::testing::Test {
 
 TEST_F(QtSupporter, HelpWindowOpensByItselfAndStartOpensTheFirstPopup) {
   TSetupSupporter* sup = MainForm->SetSup;
-  ASSERT_TRUE(SpinUntil([&] { return sup->FHelpForm && sup->FHelpForm->Visible(); }, 1000));
-  THelpForm* help = sup->FHelpForm;
+  ASSERT_TRUE(SpinUntil([&] { return sup->HelpForm() && sup->HelpForm()->Visible(); }, 1000));
+  THelpForm* help = sup->HelpForm();
   QWidget* window = NativeWidget(help);
   ASSERT_TRUE(window && SpinUntil([&] { return window->isVisible(); }));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

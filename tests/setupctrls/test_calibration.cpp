@@ -66,9 +66,9 @@ class Calibration : public ::testing::Test {
       g->Start = start;
       g->Note = new TLabel(Host.Main);
       g->Note->SetParent(Host.Main);
-      Sup->FCalibControls.push_back(g);
+      Sup->CalibControls().push_back(g);
     }
-    Sup->FCalibControls.push_back(nullptr);  // an entry that does not exist is skipped
+    Sup->CalibControls().push_back(nullptr);  // an entry that does not exist is skipped
     Sup->SetOnBeginCalib(MakeEvent<&TCalibHost::BeginCalib>(&Cal));
     Sup->OnGetCalibString = MakeEvent<&TCalibHost::CalibString>(&Cal);
     Sup->OnStartButtonClick = MakeEvent<&TCalibHost::StartClick>(&Cal);
@@ -333,7 +333,7 @@ TEST_F(Calibration, RetryWithoutATimerIsReportedAndLeavesTheCycleOnWithoutTimer)
 }
 
 TEST_F(Calibration, AnEmptyControlArrayHidesAndShowsNothingAndTheResetStillEndsTheCycle) {
-  Sup->FCalibControls.clear();
+  Sup->CalibControls().clear();
   Cal.Good = {1};
   Sup->SetCalibrating(true);
   Ui().AdvanceTime(200);

@@ -42,7 +42,7 @@ class TNotedHighlight : public TBoardHighlight {
   // switched on, so entering shows this popup again.
   TPopupForm* GivePopup(const TRect& bounds) {
     auto* popup = new TPopupForm(this);
-    popup->FHighlight = this;
+    popup->SetHighlight(this);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
     popup->SetCaption(CaptionText());
@@ -230,7 +230,7 @@ TEST_F(LinkScene, LeavingHoldsThePopupWhenTheCursorIsInItAndClosesItOtherwise) {
       Ui.SetCursorPos(c.Cursor);
       e->Perform(CM_MOUSELEAVE, 0, 0);
       EXPECT_EQ(popup->Visible(), c.Inside);
-      EXPECT_EQ(popup->FCloseOnLeave, c.Inside);
+      EXPECT_EQ(popup->CloseOnLeave(), c.Inside);
       EXPECT_EQ(LitNames({e, l}), c.Inside ? "E L" : "");
       EXPECT_EQ((linkedOwnsPopup ? l : e)->Pinned(), c.Inside);
       EXPECT_EQ(popup->Active(), c.Inside);
@@ -260,7 +260,7 @@ TEST_F(LinkScene, AClickPinsThePopupSoLeavingKeepsItUntilItCloses) {
   e->DoneClick(nullptr);  // closing unlights the group and ends the hold
   EXPECT_FALSE(popup->Visible());
   EXPECT_EQ(LitNames({e, l}), "");
-  EXPECT_FALSE(popup->FCloseOnLeave);
+  EXPECT_FALSE(popup->CloseOnLeave());
 }
 
 // A click reported together with the move that led to it still leaves the marker the

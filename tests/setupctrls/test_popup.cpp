@@ -351,8 +351,8 @@ TEST_F(PopupScene, TheCursorLeavingAControlInsideThePopupKeepsItOpen) {
     TPopupForm* popup = h->Popup();
     ASSERT_NE(popup, nullptr);
     Ui.MoveToCentre(Child<TMemo>(popup, "StatusMemo"));  // from the marker into the popup: held
-    ASSERT_TRUE(popup->FCloseOnLeave);
-    popup->FCloseOnLeave = closeOnLeave;
+    ASSERT_TRUE(popup->CloseOnLeave());
+    popup->SetCloseOnLeave(closeOnLeave);
     Ui.MoveToCentre(Child<TButton>(popup, "DoneButton"));
     Ui.MouseMove(Point(popup->Left() + 2, popup->Top() + 2));  // the popup's caption
     EXPECT_TRUE(popup->Visible());

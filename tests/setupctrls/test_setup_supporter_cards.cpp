@@ -27,14 +27,14 @@ TEST_F(SupporterCards, WithoutTheDriverLibraryTheCardsWindowSaysNoCardFound) {
   EXPECT_EQ(LLVNDWDM::GetNumCards, nullptr);
   EXPECT_TRUE(host.Cards.Calls.empty());
   TSetupSupporter* sup = host.Sup;
-  TPCIForm* cards = sup->FPCIForm;
+  TPCIForm* cards = sup->PCIForm();
   ASSERT_NE(cards, nullptr);
   EXPECT_TRUE(cards->Visible());
   EXPECT_EQ(cards->Name(), "PCIForm");
   EXPECT_EQ(cards->Caption(), "Corvel-2 Cards installed");
   EXPECT_EQ(cards->FormStyle(), fsStayOnTop);
   EXPECT_EQ(cards->PCIMemo->AllText(), "No Card Found\r\n");
-  EXPECT_EQ(sup->FHeaderLabel->Caption(), "No Corvel-2 Series Card Found");
+  EXPECT_EQ(sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
   EXPECT_TRUE(sup->HelpPending());
 
   // The layout: fitted to the controls, the button not re-centred.
@@ -73,13 +73,13 @@ TEST_F(SupporterCards, TheEntryNeedsAFileItemCaptionedExactlyAmpersandFile) {
     TSupporterHost host("File", withMenu);
     host.WireCards();
     host.Start(Ui());
-    ASSERT_NE(host.Sup->FPCIForm, nullptr) << withMenu;
+    ASSERT_NE(host.Sup->PCIForm(), nullptr) << withMenu;
     EXPECT_EQ(host.Main->FindComponent("DisplayPCI"), nullptr);
     if (withMenu) {
       EXPECT_EQ(host.File->Count(), 1);
       EXPECT_EQ(host.File->FindComponent("DisplayPCI"), nullptr);
     }
-    EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), "No Corvel-2 Series Card Found");
+    EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
     delete host.Main;
   }
 }
@@ -103,10 +103,10 @@ TEST_F(SupporterCards, NamesInTitles) {
     host.Sup->SetbSeries(c.Series);
     if (c.Cards) host.WireCards();
     host.Start(Ui());
-    EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), c.Header);
+    EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), c.Header);
     EXPECT_NE(host.Sup->HelpText().find(c.HelpTitle), String::npos);
     if (c.Cards) {
-      EXPECT_EQ(host.Sup->FPCIForm->Caption(), String(c.UseB ? "Corvel-4" : "Corvel-2") + " Cards installed");
+      EXPECT_EQ(host.Sup->PCIForm()->Caption(), String(c.UseB ? "Corvel-4" : "Corvel-2") + " Cards installed");
       EXPECT_EQ(host.File->Items(0)->Caption(), String("Display ") + (c.UseB ? "Corvel-4" : "Corvel-2") + " Cards Installed");
     }
     delete host.Main;
@@ -134,7 +134,7 @@ TEST_F(SupporterCards, StartLooksForABoardImageAmongTheMainFormsDirectChildren) 
   nested->SetFirst(nestedMarker);
   host.Start(Ui());
   Ui().AdvanceTime(100);
-  THelpForm* help = host.Sup->FHelpForm;
+  THelpForm* help = host.Sup->HelpForm();
   ASSERT_TRUE(help->Visible());
   Ui().PressButton(help->StartButton);
   EXPECT_FALSE(help->Visible());

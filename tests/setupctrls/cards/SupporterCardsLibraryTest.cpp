@@ -38,9 +38,9 @@ TEST_F(SupporterCardsFromLibrary, OneLinePerCardWithText) {
   host.Start(Ui());
   ASSERT_NE(LLVNDWDM::GetNumCards, nullptr);
   EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "Corvel-2 at 0xD000\r\nCorvel-2 at 0xE000\r\n");
-  EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), "Corvel-2 Series Settings Program");
-  EXPECT_TRUE(host.Sup->FPCIForm->Visible());
+  EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "Corvel-2 at 0xD000\r\nCorvel-2 at 0xE000\r\n");
+  EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
+  EXPECT_TRUE(host.Sup->PCIForm()->Visible());
 }
 
 TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
@@ -52,8 +52,8 @@ TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
     host.Cards.Texts = {"", ""};
     host.Start(Ui());
     EXPECT_EQ(host.Cards.Calls.size(), static_cast<size_t>(std::max(0, count)));
-    EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "No Card Found\r\n");
-    EXPECT_EQ(host.Sup->FHeaderLabel->Caption(), "No Corvel-2 Series Card Found");
+    EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
+    EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
     delete host.Main;
   }
 }
@@ -67,13 +67,13 @@ TEST_F(SupporterCardsFromLibrary, AFailingCardTextIsReportedAndEndsTheBuild) {
   ASSERT_EQ(Ui().Errors().size(), 1u);
   EXPECT_EQ(Ui().Errors()[0], "The card does not answer.");
   EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(host.Sup->FPCIForm->PCIMemo->AllText(), "Card 0\r\n");
+  EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "Card 0\r\n");
   // The rest of the build did not run: no header caption, no pending help, no timer.
-  EXPECT_NE(host.Sup->FHeaderLabel->Caption(), "Corvel-2 Series Settings Program");
+  EXPECT_NE(host.Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
   EXPECT_FALSE(host.Sup->HelpPending());
   EXPECT_FALSE(Application->TimerRunning(host.Sup->WindowHandle(), 1));
   Ui().AdvanceTime(500);
-  EXPECT_FALSE(host.Sup->FHelpForm->Visible());
+  EXPECT_FALSE(host.Sup->HelpForm()->Visible());
 }
 
 }  // namespace
