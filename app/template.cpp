@@ -63,59 +63,53 @@ void TMainForm::Register() {
       PublishedMethod<&TMainForm::TxRxPlusClick>("TxRxPlusClick"),
       PublishedMethod<&TMainForm::TxRxMinusClick>("TxRxMinusClick"),
   });
+  RegisterPublishedFields<TMainForm>({
+      PublishedField<&TMainForm::MainMenu1>("MainMenu1"),
+      PublishedField<&TMainForm::File1>("File1"),
+      PublishedField<&TMainForm::Help1>("Help1"),
+      PublishedField<&TMainForm::Howtousethisprogram1>("Howtousethisprogram1"),
+      PublishedField<&TMainForm::Exit2>("Exit2"),
+      PublishedField<&TMainForm::TechnicalSupport1>("TechnicalSupport1"),
+      PublishedField<&TMainForm::BoardImage1>("BoardImage1"),
+      PublishedField<&TMainForm::SetSup>("SetSup"),
+      PublishedField<&TMainForm::ModeHLT>("ModeHLT"),
+      PublishedField<&TMainForm::ModePNL>("ModePNL"),
+      PublishedField<&TMainForm::ModeTx>("ModeTx"),
+      PublishedField<&TMainForm::Label3>("Label3"),
+      PublishedField<&TMainForm::modeJMP>("modeJMP"),
+      PublishedField<&TMainForm::modeCOMBO>("modeCOMBO"),
+      PublishedField<&TMainForm::ledHLT>("ledHLT"),
+      PublishedField<&TMainForm::ledPNL>("ledPNL"),
+      PublishedField<&TMainForm::usbHLT>("usbHLT"),
+      PublishedField<&TMainForm::usbPNL>("usbPNL"),
+      PublishedField<&TMainForm::ModeRx>("ModeRx"),
+      PublishedField<&TMainForm::Term>("Term"),
+      PublishedField<&TMainForm::TxRxPlus>("TxRxPlus"),
+      PublishedField<&TMainForm::TxRxMinus>("TxRxMinus"),
+      PublishedField<&TMainForm::Label2>("Label2"),
+      PublishedField<&TMainForm::Label4>("Label4"),
+      PublishedField<&TMainForm::Label5>("Label5"),
+      PublishedField<&TMainForm::Label6>("Label6"),
+      PublishedField<&TMainForm::Label1>("Label1"),
+      PublishedField<&TMainForm::Label7>("Label7"),
+      PublishedField<&TMainForm::Label8>("Label8"),
+      PublishedField<&TMainForm::ModeHLT2>("ModeHLT2"),
+      PublishedField<&TMainForm::commLedHighlight>("commLedHighlight"),
+      PublishedField<&TMainForm::commLedPanel>("commLedPanel"),
+      PublishedField<&TMainForm::connecterHighlight1>("connecterHighlight1"),
+      PublishedField<&TMainForm::connectorHighlight2>("connectorHighlight2"),
+      PublishedField<&TMainForm::serialConnectorPanel>("serialConnectorPanel"),
+  });
 }
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (!gProgramClassesRegistered) RegisterProgramClasses();
   TReader::ReadRootComponent(this, MainFormDescription());
-  TakeReference(MainMenu1, "MainMenu1");
-  TakeReference(File1, "File1");
-  TakeReference(Help1, "Help1");
-  TakeReference(Howtousethisprogram1, "Howtousethisprogram1");
-  TakeReference(Exit2, "Exit2");
-  TakeReference(TechnicalSupport1, "TechnicalSupport1");
-  TakeReference(BoardImage1, "BoardImage1");
-  TakeReference(SetSup, "SetSup");
-  TakeReference(ModeHLT, "ModeHLT");
-  TakeReference(ModePNL, "ModePNL");
-  TakeReference(ModeTx, "ModeTx");
-  TakeReference(Label3, "Label3");
-  TakeReference(modeJMP, "modeJMP");
-  TakeReference(modeCOMBO, "modeCOMBO");
-  TakeReference(ledHLT, "ledHLT");
-  TakeReference(ledPNL, "ledPNL");
-  TakeReference(usbHLT, "usbHLT");
-  TakeReference(usbPNL, "usbPNL");
-  TakeReference(ModeRx, "ModeRx");
-  TakeReference(Term, "Term");
-  TakeReference(TxRxPlus, "TxRxPlus");
-  TakeReference(TxRxMinus, "TxRxMinus");
-  TakeReference(Label2, "Label2");
-  TakeReference(Label4, "Label4");
-  TakeReference(Label5, "Label5");
-  TakeReference(Label6, "Label6");
-  TakeReference(Label1, "Label1");
-  TakeReference(Label7, "Label7");
-  TakeReference(Label8, "Label8");
-  TakeReference(ModeHLT2, "ModeHLT2");
-  TakeReference(commLedHighlight, "commLedHighlight");
-  TakeReference(commLedPanel, "commLedPanel");
-  TakeReference(connecterHighlight1, "connecterHighlight1");
-  TakeReference(connectorHighlight2, "connectorHighlight2");
-  TakeReference(serialConnectorPanel, "serialConnectorPanel");
   DoCreate();
 }
 
 TMainForm::~TMainForm() {
   if (MainForm == this) MainForm = nullptr;
-}
-
-template <typename T>
-void TMainForm::TakeReference(T*& field, const char* name) {
-  field = dynamic_cast<T*>(FindComponent(name));
-  if (!field)
-    throw EReadError(String("The description of ") + ClassName() + " has no " + T::StaticClassInfo().Name + " named " +
-                     name);
 }
 
 // ---- the form and its menu ------------------------------------------------------------

@@ -20,11 +20,12 @@ class TMainForm : public TForm {
   TK_CLASS(TMainForm, TForm)
  public:
   // Registers the program's classes unless that was done, reads the stored description
-  // into the form, takes the references to its components and runs OnCreate.
+  // into the form (which fills the published fields) and runs OnCreate.
   explicit TMainForm(TComponent* owner);
   ~TMainForm() override;
 
-  // The form's components, each named as its field.
+  // Published fields: the form's components, each named as its field, filled by the
+  // reader from the table Register keeps.
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* File1 = nullptr;
   TMenuItem* Help1 = nullptr;
@@ -80,12 +81,11 @@ class TMainForm : public TForm {
   void TxRxPlusClick(TObject* sender);
   void TxRxMinusClick(TObject* sender);
 
-  // Registers the class and its published methods (safe to call again).
+  // Registers the class, its published fields and its published methods (safe to call
+  // again).
   static void Register();
 
  private:
-  template <typename T>
-  void TakeReference(T*& field, const char* name);
   // The two-wire group (ModeRx, TxRxPlus, TxRxMinus): the clicked one decides for all three;
   // `first` and `second` are the other two, in the order they are written.
   void TwoWireGroupClick(TTwoJumper* clicked, TTwoJumper* first, TTwoJumper* second);

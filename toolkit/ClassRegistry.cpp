@@ -15,6 +15,11 @@ struct TClassTables {
     std::vector<std::unique_ptr<TMethodEntry>> Methods;
   };
   std::vector<TMethodTable> MethodTables;
+  struct TFieldTable {
+    const TClassInfo* Info;
+    std::vector<TFieldEntry> Fields;
+  };
+  std::vector<TFieldTable> FieldTables;
 };
 
 TClassTables& Tables() {
@@ -33,6 +38,12 @@ TClassEntry* FindEntry(const String& className) {
 
 TClassTables::TMethodTable* FindMethodTable(const TClassInfo& info) {
   for (auto& t : Tables().MethodTables)
+    if (t.Info == &info || String(t.Info->Name) == info.Name) return &t;
+  return nullptr;
+}
+
+TClassTables::TFieldTable* FindFieldTable(const TClassInfo& info) {
+  for (auto& t : Tables().FieldTables)
     if (t.Info == &info || String(t.Info->Name) == info.Name) return &t;
   return nullptr;
 }
@@ -122,6 +133,35 @@ const TMethodEntry* TClassRegistry::FindMethod(const TClassInfo& info, const Str
       if (SameText(m->Name, name)) return m.get();
   }
   return nullptr;
+}
+
+void TClassRegistry::RegisterFields(const TClassInfo& info, std::vector<TFieldEntry> fields) {
+  TClassTables::TFieldTable* table = FindFieldTable(info);
+  if (!table) {
+    Tables().FieldTables.push_back(TClassTables::TFieldTable{&info, {}});
+    table = &Tables().FieldTables.back();
+  }
+  for (TFieldEntry& f : fields) {
+    if (!f.Class || !f.Assign) throw EComponentError("The published field " + f.Name + " needs its class and store");
+    bool replaced = false;
+    for (TFieldEntry& existing : table->Fields)
+      if (SameText(existing.Name, f.Name)) {
+        existing = std::move(f);
+        replaced = true;
+        break;
+      }
+    if (!replaced) table->Fields.push_back(std::move(f));
+  }
+}
+
+std::vector<const TFieldEntry*> TClassRegistry::PublishedFields(const TClassInfo& info) {
+  std::vector<const TClassInfo*> chain;
+  for (const TClassInfo* c = &info; c; c = c->Parent) chain.push_back(c);
+  std::vector<const TFieldEntry*> fields;
+  for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+    if (const TClassTables::TFieldTable* table = FindFieldTable(**c))
+      for (const TFieldEntry& f : table->Fields) fields.push_back(&f);
+  return fields;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The class registry for form descriptions: which classes a description may name, how to
-// create them, their published properties (with declared defaults) and the published
-// methods of form classes that events are bound to by name.
+// create them, their published properties (with declared defaults), the published
+// methods of form classes that events are bound to by name and the published fields of
+// form classes that the reader points at their components by name.
 //
 // A class registers itself once, e.g. in its source file:
 //
@@ -69,6 +70,16 @@ struct TMethodEntry {
   std::function<TMethod(TObject* root)> Bind;
 };
 
+// A field of a form class that holds one of the form's components, named as the field.
+struct TFieldEntry {
+  String Name;
+  // The class the component must be of, or derive from.
+  const TClassInfo* Class = nullptr;
+  // Stores the component in the root's field; false, storing nothing, when the component
+  // is not of the field's class.
+  std::function<bool(TObject* root, TComponent* component)> Assign;
+};
+
 class TClassRegistry {
  public:
   static void Register(TClassEntry entry);
@@ -81,6 +92,11 @@ class TClassRegistry {
   static void RegisterMethods(const TClassInfo& info, std::vector<TMethodEntry> methods);
   // A published method of the class or its parents; nullptr when unknown.
   static const TMethodEntry* FindMethod(const TClassInfo& info, const String& name);
+  // Registering a field again under its name replaces it.
+  static void RegisterFields(const TClassInfo& info, std::vector<TFieldEntry> fields);
+  // The published fields of the class and its parents, the parents' first, each class's
+  // in the order it registered them; valid until the next registration.
+  static std::vector<const TFieldEntry*> PublishedFields(const TClassInfo& info);
 };
 
 struct TClassRegistration {};
@@ -111,6 +127,37 @@ TMethodEntry PublishedMethod(const String& name) {
 template <typename T>
 TClassRegistration RegisterPublishedMethods(std::vector<TMethodEntry> methods) {
   TClassRegistry::RegisterMethods(T::StaticClassInfo(), std::move(methods));
+  return {};
+}
+
+// Registers the published fields of a form class, each holding the form's component of
+// the same name; the reader fills them once the description is read:
+//   RegisterPublishedFields<TMainForm>({PublishedField<&TMainForm::BoardImage1>("BoardImage1"), ...});
+namespace detail {
+template <typename F>
+struct FieldTraits;
+template <typename C, typename T>
+struct FieldTraits<T* C::*> {
+  using Class = C;
+  using Type = T;
+};
+}  // namespace detail
+template <auto Field>
+TFieldEntry PublishedField(const String& name) {
+  using Traits = detail::FieldTraits<decltype(Field)>;
+  using T = typename Traits::Type;
+  static_assert(std::is_base_of_v<TComponent, T>, "a published field holds a component");
+  return TFieldEntry{name, &T::StaticClassInfo(), [](TObject* root, TComponent* component) {
+                       auto* obj = dynamic_cast<typename Traits::Class*>(root);
+                       auto* value = dynamic_cast<T*>(component);
+                       if (!obj || !value) return false;
+                       obj->*Field = value;
+                       return true;
+                     }};
+}
+template <typename T>
+TClassRegistration RegisterPublishedFields(std::vector<TFieldEntry> fields) {
+  TClassRegistry::RegisterFields(T::StaticClassInfo(), std::move(fields));
   return {};
 }
 

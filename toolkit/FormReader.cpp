@@ -261,6 +261,7 @@ class TDescriptionReader {
     const TToken& rest = FLex.Peek();
     if (rest.Kind != TToken::tkEnd) Fail(rest.Line, "end of text expected, found " + rest.Describe());
     ResolveFixups();
+    BindPublishedFields();
     for (TComponent* c : FRead) c->Loaded();
   }
 
@@ -455,6 +456,18 @@ class TDescriptionReader {
     }
   }
 
+  // Every published field of the root's class and its parents takes the root's component
+  // of its name.
+  void BindPublishedFields() {
+    for (const TFieldEntry* f : TClassRegistry::PublishedFields(FRoot->ClassInfo())) {
+      TComponent* target = FRoot->FindComponent(f->Name);
+      if (target && f->Assign(FRoot, target)) continue;
+      String message = String("The description of ") + FRoot->ClassName() + " has no " + f->Class->Name + " named " + f->Name;
+      if (target) message += " (" + target->Name() + " is a " + target->ClassName() + ")";
+      throw EReadError(message);
+    }
+  }
+
   // ---- values -----------------------------------------------------------------------
 
   TValue ReadValue() {
@@ -559,7 +572,7 @@ class TDescriptionReader {
 
 // Loaded runs in creation order with the root first, as the root is the first component
 // the description creates; every component is still csLoading while references are
-// resolved and events bound. After an error the components created so far stay owned
+// resolved, events bound and the root's published fields filled. After an error the components created so far stay owned
 // (and placed) by the root, which frees them.
 void TReader::ReadRootComponent(TComponent* root, const String& text) {
   if (!root) throw EReadError("No root component to read into");

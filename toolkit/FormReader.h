@@ -34,9 +34,11 @@ class TReader {
   // Loads the description into `root`, whose class the top object must name. Children are
   // created with the root as owner and the enclosing control as parent (menu items join
   // the enclosing menu or item). Every component is csLoading while plain properties are
-  // read; references are resolved and events bound afterwards; then Loaded runs for every
-  // component in creation order. The root's OnCreate is left to the caller.
+  // read; references are resolved, events bound and the root's published fields filled
+  // afterwards; then Loaded runs for every component in creation order. The root's
+  // OnCreate is left to the caller.
   // Raises EReadError naming the line and the unknown class, property, component or
-  // method, the malformed text, or the object or value that nests too deeply.
+  // method, the malformed text, or the object or value that nests too deeply; and naming
+  // the published field whose component is missing or of another class.
   static void ReadRootComponent(TComponent* root, const String& text);
 };

@@ -38,30 +38,32 @@ void TCardHostForm::Register() {
       PublishedMethod<&TCardHostForm::SetSupBeginCalib>("SetSupBeginCalib"),
       PublishedMethod<&TCardHostForm::SetSupGetCalibString>("SetSupGetCalibString"),
   });
+  RegisterPublishedFields<TCardHostForm>({
+      PublishedField<&TCardHostForm::MainMenu1>("MainMenu1"),
+      PublishedField<&TCardHostForm::File1>("File1"),
+      PublishedField<&TCardHostForm::Exit1>("Exit1"),
+      PublishedField<&TCardHostForm::Help1>("Help1"),
+      PublishedField<&TCardHostForm::Howtousethisprogram1>("Howtousethisprogram1"),
+      PublishedField<&TCardHostForm::TechnicalSupport1>("TechnicalSupport1"),
+      PublishedField<&TCardHostForm::BoardImage1>("BoardImage1"),
+      PublishedField<&TCardHostForm::GroupAHLT>("GroupAHLT"),
+      PublishedField<&TCardHostForm::GroupBHLT>("GroupBHLT"),
+      PublishedField<&TCardHostForm::GroupAPNL>("GroupAPNL"),
+      PublishedField<&TCardHostForm::GroupBPNL>("GroupBPNL"),
+      PublishedField<&TCardHostForm::GroupANote>("GroupANote"),
+      PublishedField<&TCardHostForm::GroupBNote>("GroupBNote"),
+      PublishedField<&TCardHostForm::GroupAList>("GroupAList"),
+      PublishedField<&TCardHostForm::GroupBList>("GroupBList"),
+      PublishedField<&TCardHostForm::GroupAStart>("GroupAStart"),
+      PublishedField<&TCardHostForm::GroupBStart>("GroupBStart"),
+      PublishedField<&TCardHostForm::SetSup>("SetSup"),
+  });
   gRegistered = true;
 }
 
 TCardHostForm::TCardHostForm(TComponent* owner) : TForm(owner) {
   if (!gRegistered) Register();
   TReader::ReadRootComponent(this, CardHostDescription());
-  TakeReference(MainMenu1, "MainMenu1");
-  TakeReference(File1, "File1");
-  TakeReference(Exit1, "Exit1");
-  TakeReference(Help1, "Help1");
-  TakeReference(Howtousethisprogram1, "Howtousethisprogram1");
-  TakeReference(TechnicalSupport1, "TechnicalSupport1");
-  TakeReference(BoardImage1, "BoardImage1");
-  TakeReference(GroupAHLT, "GroupAHLT");
-  TakeReference(GroupBHLT, "GroupBHLT");
-  TakeReference(GroupAPNL, "GroupAPNL");
-  TakeReference(GroupBPNL, "GroupBPNL");
-  TakeReference(GroupANote, "GroupANote");
-  TakeReference(GroupBNote, "GroupBNote");
-  TakeReference(GroupAList, "GroupAList");
-  TakeReference(GroupBList, "GroupBList");
-  TakeReference(GroupAStart, "GroupAStart");
-  TakeReference(GroupBStart, "GroupBStart");
-  TakeReference(SetSup, "SetSup");
   // The supporter reads each control from its field here at every pass.
   FGroupA.ChannelList = &GroupAList;
   FGroupA.StartControl = &GroupAStart;
@@ -75,12 +77,6 @@ TCardHostForm::TCardHostForm(TComponent* owner) : TForm(owner) {
 
 TCardHostForm::~TCardHostForm() {
   if (CardHostForm == this) CardHostForm = nullptr;
-}
-
-template <typename T>
-void TCardHostForm::TakeReference(T*& field, const char* name) {
-  field = dynamic_cast<T*>(FindComponent(name));
-  if (!field) throw EReadError(String("The description of TCardHostForm has no ") + name);
 }
 
 void TCardHostForm::FormCreate(TObject*) {

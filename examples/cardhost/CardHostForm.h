@@ -62,8 +62,6 @@ class TCardHostForm : public TForm {
   static void Register();
 
  private:
-  template <typename T>
-  void TakeReference(T*& field, const char* name);
   TCalibControl FGroupA, FGroupB;
   std::uint32_t FBase = 0;  // the converter's base address for this pass; 0: none
 };

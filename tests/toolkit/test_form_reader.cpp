@@ -78,6 +78,29 @@ class TReaderProbe : public TGraphicControl {
 };
 TK_IMPLEMENT_CLASS(TReaderProbe, TGraphicControl)
 
+// A form whose published fields the reader fills: one of an exact class, one that takes
+// any control, and one declared by its derived class.
+class TFieldForm : public TForm {
+  TK_CLASS(TFieldForm, TForm)
+ public:
+  using TForm::TForm;
+  void Loaded() override {
+    TForm::Loaded();
+    Log(String("loaded sees ") + (Outer ? Outer->Name() : String("-")));
+  }
+  TPanel* Outer = nullptr;
+  TControl* Anything = nullptr;
+};
+TK_IMPLEMENT_CLASS(TFieldForm, TForm)
+
+class TDerivedFieldForm : public TFieldForm {
+  TK_CLASS(TDerivedFieldForm, TFieldForm)
+ public:
+  using TFieldForm::TFieldForm;
+  TMainMenu* Menu1 = nullptr;
+};
+TK_IMPLEMENT_CLASS(TDerivedFieldForm, TFieldForm)
+
 void RegisterReaderTestClasses() {
   RegisterStandardClasses();
   RegisterComponentClass<TReaderProbe, TGraphicControl>({
@@ -107,6 +130,13 @@ void RegisterReaderTestClasses() {
       PublishedMethod<&TReaderTestForm::ItemClick>("ItemClick"),
       PublishedMethod<&TReaderTestForm::FormCreate>("FormCreate"),
   });
+  RegisterComponentClass<TFieldForm, TForm>({});
+  RegisterPublishedFields<TFieldForm>({
+      PublishedField<&TFieldForm::Outer>("Outer"),
+      PublishedField<&TFieldForm::Anything>("Anything"),
+  });
+  RegisterComponentClass<TDerivedFieldForm, TFieldForm>({});
+  RegisterPublishedFields<TDerivedFieldForm>({PublishedField<&TDerivedFieldForm::Menu1>("Menu1")});
 }
 
 class FormReaderTest : public ::testing::Test {
@@ -317,6 +347,59 @@ end
   auto* a = Find<TReaderProbe>(form, "A");
   EXPECT_EQ(a->OwnerRef, form);
   EXPECT_EQ(a->Partner, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Published fields
+
+// Each published field of the root's class and its parents takes the component of its
+// name, which must be of the field's class or derive from it, before Loaded runs; a
+// missing component or one of another class is an error naming the field.
+TEST_F(FormReaderTest, PublishedFieldsTakeTheirComponentsOrNameTheOneThatCannotBeBound) {
+  struct Case {
+    const char* What;
+    bool Derived;
+    const char* Children;
+    const char* Message;  // "" when every field is bound
+  };
+  const Case cases[] = {
+      {"bound; a derived class fits a field of its parent class", false,
+       "  object Outer: TPanel\n  end\n  object Anything: TLabel\n  end\n", ""},
+      {"bound, the derived form's own field too", true,
+       "  object Outer: TPanel\n    object Anything: TPanel\n    end\n  end\n  object Menu1: TMainMenu\n  end\n", ""},
+      {"missing component", false, "  object Outer: TPanel\n  end\n",
+       "The description of TFieldForm has no TControl named Anything"},
+      {"component of another class", false, "  object Outer: TLabel\n  end\n  object Anything: TLabel\n  end\n",
+       "The description of TFieldForm has no TPanel named Outer (Outer is a TLabel)"},
+      {"the derived form's field missing", true, "  object Outer: TPanel\n  end\n  object Anything: TLabel\n  end\n",
+       "The description of TDerivedFieldForm has no TMainMenu named Menu1"},
+      {"a component, not a control, for a control field", true,
+       "  object Outer: TPanel\n  end\n  object Anything: TMainMenu\n  end\n  object Menu1: TMainMenu\n  end\n",
+       "The description of TDerivedFieldForm has no TControl named Anything (Anything is a TMainMenu)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FLog.clear();
+    std::unique_ptr<TFieldForm> form(c.Derived ? new TDerivedFieldForm(nullptr) : new TFieldForm(nullptr));
+    const String text = String("object F: ") + form->ClassName() + "\n" + c.Children + "end\n";
+    if (*c.Message) {
+      try {
+        TReader::ReadRootComponent(form.get(), text);
+        ADD_FAILURE() << "no error";
+      } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), c.Message);
+      }
+      continue;
+    }
+    TReader::ReadRootComponent(form.get(), text);
+    EXPECT_EQ(form->Outer, form->FindComponent("Outer"));
+    EXPECT_EQ(form->Anything, form->FindComponent("Anything"));
+    if (c.Derived) {
+      EXPECT_EQ(static_cast<TDerivedFieldForm*>(form.get())->Menu1, form->FindComponent("Menu1"));
+    }
+    ASSERT_FALSE(FLog.empty());
+    EXPECT_EQ(FLog.front(), "loaded sees Outer");
+  }
 }
 
 // ---------------------------------------------------------------------------------------
