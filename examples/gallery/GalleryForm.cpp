@@ -51,13 +51,18 @@ void TGalleryForm::Register() {
       PublishedMethod<&TGalleryForm::ModeJumperClick>("ModeJumperClick"),
       PublishedMethod<&TGalleryForm::ExitClick>("ExitClick"),
   });
+  RegisterPublishedFields<TGalleryForm>({
+      PublishedField<&TGalleryForm::MainMenu>("MainMenu"),
+      PublishedField<&TGalleryForm::ModePanel>("ModePanel"),
+      PublishedField<&TGalleryForm::ModeJumper>("ModeJumper"),
+      PublishedField<&TGalleryForm::TxJumper>("TxJumper"),
+      PublishedField<&TGalleryForm::RxJumper>("RxJumper"),
+      PublishedField<&TGalleryForm::TermJumper>("TermJumper"),
+      PublishedField<&TGalleryForm::TxRxPlusJumper>("TxRxPlusJumper"),
+      PublishedField<&TGalleryForm::TxRxMinusJumper>("TxRxMinusJumper"),
+      PublishedField<&TGalleryForm::ModeList>("ModeList"),
+  });
   gRegistered = true;
-}
-
-template <typename T>
-void TGalleryForm::TakeReference(T*& field, const char* name) {
-  field = dynamic_cast<T*>(FindComponent(name));
-  if (!field) throw EReadError(String("The description of TGalleryForm has no ") + name);
 }
 
 TLabel* TGalleryForm::AddLabel(TWinControl* parent, int left, int top, const String& caption, bool bold) {
@@ -75,15 +80,6 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   // The caption, the menu bar and the mode panel. The menu bar comes first: the client
   // size below is then the one the controls get.
   TReader::ReadRootComponent(this, GalleryDescription());
-  TakeReference(MainMenu, "MainMenu");
-  TakeReference(ModePanel, "ModePanel");
-  TakeReference(ModeJumper, "ModeJumper");
-  TakeReference(TxJumper, "TxJumper");
-  TakeReference(RxJumper, "RxJumper");
-  TakeReference(TermJumper, "TermJumper");
-  TakeReference(TxRxPlusJumper, "TxRxPlusJumper");
-  TakeReference(TxRxMinusJumper, "TxRxMinusJumper");
-  TakeReference(ModeList, "ModeList");
   ModeList->SetItemIndex(0);
   SetClientWidth(760);
   SetClientHeight(490);

@@ -64,8 +64,6 @@ class TGalleryForm : public TForm {
   static void Register();
 
  private:
-  template <typename T>
-  void TakeReference(T*& field, const char* name);
   void RadioChanged(TObject* sender);
   TLabel* AddLabel(TWinControl* parent, int left, int top, const String& caption, bool bold = false);
   void AddBoard(int left, int top);
