@@ -1,50 +1,11 @@
+// The control tree: controls and their parents, bounds, visibility, colour and font, the
+// order of children, hit testing, focus and tab order, and the native handles.
 #include "Controls.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "Forms.h"
-
-// ---------------------------------------------------------------------------------------
-
-TK_IMPLEMENT_CLASS(TSizeConstraints, TPersistent)
-
-void TSizeConstraints::Assign(TPersistent* source) {
-  if (auto* o = dynamic_cast<TSizeConstraints*>(source)) {
-    FMinWidth = o->FMinWidth;
-    FMinHeight = o->FMinHeight;
-    FMaxWidth = o->FMaxWidth;
-    FMaxHeight = o->FMaxHeight;
-    Changed();
-    return;
-  }
-  TPersistent::Assign(source);
-}
-
-#define TK_CONSTRAINT_SETTER(Name)                \
-  void TSizeConstraints::Set##Name(int v) {       \
-    if (F##Name == v) return;                     \
-    F##Name = v;                                  \
-    Changed();                                    \
-  }
-TK_CONSTRAINT_SETTER(MinWidth)
-TK_CONSTRAINT_SETTER(MinHeight)
-TK_CONSTRAINT_SETTER(MaxWidth)
-TK_CONSTRAINT_SETTER(MaxHeight)
-#undef TK_CONSTRAINT_SETTER
-
-void TSizeConstraints::ApplyLimits(int& width, int& height, int minWidth, int minHeight, int maxWidth, int maxHeight) {
-  if (maxWidth > 0 && width > maxWidth) width = maxWidth;
-  if (maxHeight > 0 && height > maxHeight) height = maxHeight;
-  if (minWidth > 0 && width < minWidth) width = minWidth;
-  if (minHeight > 0 && height < minHeight) height = minHeight;
-}
-
-void TSizeConstraints::Changed() {
-  if (OnChange) OnChange(this);
-}
-
-// ---------------------------------------------------------------------------------------
 
 TK_IMPLEMENT_CLASS(TControl, TComponent,
                    {CM_MOUSEENTER, MessageHandler(&TControl::CMMouseEnter)},
@@ -199,18 +160,6 @@ void TControl::SetName(const String& name) {
   if (changeText) SetText(name);
 }
 
-void TControl::InvalidateParentArea(const TRect& r) {
-  if (FParent) FParent->InvalidateRect(r);
-}
-
-void TControl::Invalidate() {
-  if (FParent && FVisible) FParent->InvalidateRect(BoundsRect());
-}
-
-void TControl::Update() {
-  if (FParent) FParent->Update();
-}
-
 void TControl::BringToFront() {
   if (!FParent) return;
   auto& list = FParent->FControls;
@@ -278,39 +227,6 @@ void TControl::CMMouseEnter(TMessage& message) {
 
 void TControl::CMMouseLeave(TMessage& message) {
   if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, message.LParam == 0 ? reinterpret_cast<LPARAM>(this) : message.LParam);
-}
-
-void TControl::UpdateAnchorRules() {
-  FAnchorRect = BoundsRect();
-  if (FParent)
-    FAnchorParentSize = TSize{FParent->ClientWidth(), FParent->ClientHeight()};
-  else
-    FAnchorParentSize = TSize{};
-}
-
-void TControl::AnchorTo(int parentWidth, int parentHeight) {
-  if (FAnchorParentSize.cx <= 0 && FAnchorParentSize.cy <= 0) return;
-  const TRect& r = FAnchorRect;
-  int left = r.Left, top = r.Top, width = r.Width(), height = r.Height();
-  int dw = parentWidth - FAnchorParentSize.cx;
-  int dh = parentHeight - FAnchorParentSize.cy;
-  bool l = FAnchors.Contains(akLeft), rr = FAnchors.Contains(akRight);
-  if (l && rr)
-    width += dw;
-  else if (rr)
-    left += dw;
-  else if (!l && FAnchorParentSize.cx > 0)
-    left = Round(double(r.Left + r.Width() / 2) * parentWidth / FAnchorParentSize.cx) - width / 2;
-  bool t = FAnchors.Contains(akTop), b = FAnchors.Contains(akBottom);
-  if (t && b)
-    height += dh;
-  else if (b)
-    top += dh;
-  else if (!t && FAnchorParentSize.cy > 0)
-    top = Round(double(r.Top + r.Height() / 2) * parentHeight / FAnchorParentSize.cy) - height / 2;
-  FAnchoring = true;
-  SetBounds(left, top, std::max(0, width), std::max(0, height));
-  FAnchoring = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -470,128 +386,6 @@ void TWinControl::DestroyNativeHandles() {
   FNative.reset();
 }
 
-void TWinControl::InvalidateRect(const TRect& r) {
-  if (!HasSurface()) return;
-  TRect clipped = IntersectRect(r, ClientRect());
-  if (clipped.IsEmpty()) return;
-  FDirty = UnionRect(FDirty, clipped);
-  if (Application) Application->SurfaceInvalidated(this);
-  if (FNative) FNative->Invalidate(clipped);
-}
-
-void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
-
-void TWinControl::Update() {
-  if (SurfaceDirty()) PaintSurface();
-}
-
-void TWinControl::PaintBackground(TCanvas& canvas, const TRect& clip) {
-  if (FControlStyle.Contains(csOpaque)) return;
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(FColor);
-  canvas.FillRect(clip);
-}
-
-void TWinControl::PaintSurface() {
-  if (!HasSurface()) {
-    FDirty = TRect{};
-    return;
-  }
-  const TSize extent = SurfaceExtent();
-  if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
-    FSurface->SetSize(extent.cx, extent.cy);
-    FDirty = ClientRect();
-  }
-  TRect clip = IntersectRect(FDirty, Rect(0, 0, extent.cx, extent.cy));
-  FDirty = TRect{};
-  if (clip.IsEmpty() || FPainting) return;
-  FPainting = true;
-  // A paint handler may free its own control, or this one with it: nothing of a freed
-  // control is touched afterwards.
-  TControlWatch self(this);
-  TPixelBuffer buffer = FSurface->Buffer();
-  TCanvas& canvas = *FSurfaceCanvas;
-  canvas.SetTarget(buffer, Point(0, 0), clip);
-  try {
-    PaintBackground(canvas, clip);
-    PaintWindow(canvas);
-  } catch (...) {
-    // A failed Paint must not leave the surface marked as painting: it would never paint
-    // again.
-    if (self.Alive()) {
-      canvas.ClearTarget();
-      FPainting = false;
-    }
-    throw;
-  }
-  if (!self.Alive()) return;
-  canvas.ClearTarget();
-  // Children may reorder or resize themselves while painting: re-read the list each step.
-  for (size_t i = 0; i < FControls.size(); ++i) {
-    TControl* child = FControls[i];
-    auto* graphic = dynamic_cast<TGraphicControl*>(child);
-    if (!graphic || !child->Visible()) continue;
-    TRect area = IntersectRect(child->BoundsRect(), clip);
-    if (area.IsEmpty()) continue;
-    TCanvas& cc = graphic->Canvas();
-    cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
-    TControlWatch watch(child);
-    try {
-      graphic->Paint();
-    } catch (...) {
-      if (watch.Alive()) cc.ClearTarget();
-      if (self.Alive()) FPainting = false;
-      throw;
-    }
-    if (!self.Alive()) return;
-    if (watch.Alive()) cc.ClearTarget();
-  }
-  FPainting = false;
-}
-
-TSize TWinControl::SurfaceExtent() const {
-  const int w = std::max(0, ClientWidth()), h = std::max(0, ClientHeight());
-  if (FControlStyle.Contains(csOpaque) || PaintsOwnContent()) return TSize{w, h};
-  // Only the colour lies beyond the windowless children: the surface ends where they do,
-  // and the backend fills the rest with the colour directly.
-  int right = 0, bottom = 0;
-  for (const TControl* c : FControls) {
-    if (!c->Visible() || !dynamic_cast<const TGraphicControl*>(c) || c->Width() <= 0 || c->Height() <= 0) continue;
-    right = std::max(right, c->Left() + c->Width());
-    bottom = std::max(bottom, c->Top() + c->Height());
-  }
-  right = std::min(right, w);
-  bottom = std::min(bottom, h);
-  if (right <= 0 || bottom <= 0) return TSize{0, 0};
-  return TSize{right, bottom};
-}
-
-bool TWinControl::SurfaceCurrent() const {
-  if (SurfaceDirty()) return false;
-  const TSize extent = SurfaceExtent();
-  return FSurface->Width() == extent.cx && FSurface->Height() == extent.cy;
-}
-
-void TWinControl::PaintSurfaceFully() {
-  FDirty = ClientRect();
-  PaintSurface();
-}
-
-void TWinControl::PaintTo(TBitmap& target) {
-  if (!SurfaceCurrent()) PaintSurface();
-  target.SetSize(ClientWidth(), ClientHeight());
-  // What the surface does not cover is the control's colour, as the backend shows it.
-  target.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
-  target.Canvas().Brush().SetColor(FColor);
-  target.Canvas().FillRect(ClientRect());
-  if (HasSurface()) BitBlt(&target.Canvas(), 0, 0, FSurface->Width(), FSurface->Height(), &FSurface->Canvas(), 0, 0, SRCCOPY);
-  for (TWinControl* c : FWinControls) {
-    if (!c->Visible()) continue;
-    TBitmap child;
-    c->PaintTo(child);
-    BitBlt(&target.Canvas(), c->Left(), c->Top(), child.Width(), child.Height(), &child.Canvas(), 0, 0, SRCCOPY);
-  }
-}
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
@@ -673,88 +467,6 @@ void TWinControl::ParentFontChanged() {
   for (int i = 0; i < ControlCount(); ++i) Controls(i)->ParentFontChanged();
 }
 
-void TWinControl::EnableAlign() {
-  if (--FAlignLevel == 0) Realign();
-}
-
-void TWinControl::Realign() {
-  if (FAlignLevel > 0 || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-  TRect r = ClientRect();
-  AlignControls(r);
-  int cw = ClientWidth(), ch = ClientHeight();
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (c->Align() == alNone && c->Anchors() != TAnchors{akLeft, akTop}) c->AnchorTo(cw, ch);
-  }
-}
-
-void TWinControl::AlignControls(TRect& rect) {
-  std::vector<TControl*> children;
-  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
-  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-    std::vector<TControl*> list;
-    for (TControl* c : children)
-      if (c->Align() == kind && c->Visible()) list.push_back(c);
-    auto key = [kind](TControl* c) {
-      switch (kind) {
-        case alTop: return c->Top();
-        case alBottom: return -(c->Top() + c->Height());
-        case alLeft: return c->Left();
-        case alRight: return -(c->Left() + c->Width());
-        default: return 0;
-      }
-    };
-    std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
-    for (TControl* c : list) {
-      c->FAnchoring = true;
-      switch (kind) {
-        case alTop:
-          c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
-          rect.Top += c->Height();
-          break;
-        case alBottom:
-          c->SetBounds(rect.Left, rect.Bottom - c->Height(), rect.Width(), c->Height());
-          rect.Bottom -= c->Height();
-          break;
-        case alLeft:
-          c->SetBounds(rect.Left, rect.Top, c->Width(), rect.Height());
-          rect.Left += c->Width();
-          break;
-        case alRight:
-          c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
-          rect.Right -= c->Width();
-          break;
-        default:
-          c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
-          break;
-      }
-      c->FAnchoring = false;
-    }
-  }
-}
-
-void TWinControl::SetAutoSize(bool v) {
-  if (FAutoSize == v) return;
-  FAutoSize = v;
-}
-
-void TWinControl::FitToControls() {
-  TRect u;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (c->Visible()) u = UnionRect(u, c->BoundsRect());
-  }
-  if (u.IsEmpty()) return;
-  DisableAlign();
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    c->SetBounds(c->Left() - u.Left, c->Top() - u.Top, c->Width(), c->Height());
-  }
-  SetClientWidth(u.Width());
-  SetClientHeight(u.Height());
-  for (int i = 0; i < ControlCount(); ++i) Controls(i)->UpdateAnchorRules();
-  --FAlignLevel;
-}
 
 void TWinControl::Loaded() {
   TControl::Loaded();
@@ -780,88 +492,3 @@ void TCustomControl::PaintWindow(TCanvas& canvas) {
   }
   if (self.Alive()) FCanvas->ClearTarget();
 }
-
-// ---------------------------------------------------------------------------------------
-
-TK_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)
-
-TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
-  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks, csReplicatable};
-  FColor = clBtnFace;
-  SetBounds(0, 0, 185, 41);
-}
-
-void TCustomPanel::SetBevelInner(TBevelCut v) {
-  if (FBevelInner == v) return;
-  FBevelInner = v;
-  Invalidate();
-}
-
-void TCustomPanel::SetBevelOuter(TBevelCut v) {
-  if (FBevelOuter == v) return;
-  FBevelOuter = v;
-  Invalidate();
-}
-
-void TCustomPanel::SetBevelWidth(int v) {
-  if (FBevelWidth == v) return;
-  FBevelWidth = v;
-  Invalidate();
-}
-
-void TCustomPanel::SetBorderWidth(int v) {
-  if (FBorderWidth == v) return;
-  FBorderWidth = v;
-  Invalidate();
-}
-
-void TCustomPanel::SetBorderStyle(TBorderStyle v) {
-  if (FBorderStyle == v) return;
-  FBorderStyle = v;
-  Invalidate();
-}
-
-void TCustomPanel::SetAlignment(TAlignment v) {
-  if (FAlignment == v) return;
-  FAlignment = v;
-  Invalidate();
-}
-
-namespace {
-void Frame3D(TCanvas& c, TRect& r, TColor topLeft, TColor bottomRight, int width) {
-  for (int i = 0; i < width; ++i) {
-    c.Pen().SetStyle(psSolid);
-    c.Pen().SetColor(topLeft);
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Left, r.Top);
-    c.LineTo(r.Right - 1, r.Top);
-    c.Pen().SetColor(bottomRight);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Left - 1, r.Bottom - 1);
-    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-  }
-}
-}  // namespace
-
-void TCustomPanel::Paint() {
-  TCanvas& c = Canvas();
-  TRect r = ClientRect();
-  c.Brush().SetStyle(TBrushStyle::bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(r);
-  if (FBevelOuter != bvNone)
-    Frame3D(c, r, FBevelOuter == bvLowered ? clBtnShadow : clBtnHighlight,
-            FBevelOuter == bvLowered ? clBtnHighlight : clBtnShadow, FBevelWidth);
-  r = Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right - FBorderWidth, r.Bottom - FBorderWidth);
-  if (FBevelInner != bvNone)
-    Frame3D(c, r, FBevelInner == bvLowered ? clBtnShadow : clBtnHighlight,
-            FBevelInner == bvLowered ? clBtnHighlight : clBtnShadow, FBevelWidth);
-  if (!Caption().empty()) {
-    c.Font().Assign(&Font());
-    TSize s = c.TextExtent(Caption());
-    int x = FAlignment == taLeftJustify ? r.Left : FAlignment == taRightJustify ? r.Right - s.cx : (r.Left + r.Right - s.cx) / 2;
-    c.TextRect(r, x, (r.Top + r.Bottom - s.cy) / 2, Caption());
-  }
-}
-
-TK_IMPLEMENT_CLASS(TPanel, TCustomPanel)

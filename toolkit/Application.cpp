@@ -1,0 +1,330 @@
+// The application: the message loop, posted and sent messages, timers, the idle moment,
+// the error report, the bookkeeping controls report to, the toolkit's start and end, and
+// the platform in use.
+#include "Forms.h"
+
+#include <algorithm>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+// ---------------------------------------------------------------------------------------
+
+TK_IMPLEMENT_CLASS(TApplication, TComponent)
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  Destroying();
+  DestroyComponents();
+  if (Platform())
+    for (const Timer& t : FTimers) Platform()->StopTimer(t.Token);
+  FTimers.clear();
+}
+
+void TApplication::Run() {
+  if (FMainForm) FMainForm->Show();
+  if (!FTerminated && Platform()) Platform()->Run();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (Platform()) Platform()->Quit();
+}
+
+int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
+  if (!Platform()) return IDCANCEL;
+  ++FModalLevel;
+  int r;
+  try {
+    r = Platform()->MessageBox(text, caption, flags);
+  } catch (...) {
+    --FModalLevel;
+    throw;
+  }
+  --FModalLevel;
+  return r;
+}
+
+void TApplication::HandleException(const std::exception& e) { ShowException(e); }
+
+void TApplication::HandleUnknownException() {
+  ShowException(Exception("An unknown error occurred."));
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  String msg = e.what();
+  if (!msg.empty() && msg.back() != '.') msg += '.';
+  if (!Platform()) return;
+  // The report is modal like a message box.
+  ++FModalLevel;
+  try {
+    Platform()->ShowError(msg);
+  } catch (...) {
+    --FModalLevel;
+    throw;
+  }
+  --FModalLevel;
+}
+
+void TApplication::ProcessMessages() {
+  for (int round = 0; round < 100; ++round) {
+    ProcessPostedMessages();
+    PaintInvalidSurfaces();
+    if (FQueue.empty()) break;
+  }
+  Idle();
+  for (int round = 0; round < 100; ++round) {
+    ProcessPostedMessages();
+    PaintInvalidSurfaces();
+    if (FQueue.empty()) break;
+  }
+}
+
+void TApplication::ProcessPostedMessages() {
+  // Messages posted while delivering wait for the next call.
+  size_t n = FQueue.size();
+  for (size_t i = 0; i < n && !FQueue.empty(); ++i) {
+    Posted p = FQueue.front();
+    FQueue.pop_front();
+    try {
+      Deliver(p.Window, p.Message);
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+}
+
+void TApplication::PaintInvalidSurfaces() {
+  // Re-entered from a paint handler (a message box it opens runs the loop): the outer
+  // round goes on with its own list.
+  if (!FPaintList.empty()) return;
+  for (int round = 0; round < 8 && !FDirtySurfaces.empty(); ++round) {
+    FPaintList.swap(FDirtySurfaces);
+    for (size_t i = 0; i < FPaintList.size(); ++i) {
+      // A surface freed by an earlier paint of this round is null here (SurfaceDestroyed).
+      TWinControl* c = FPaintList[i];
+      if (!c) continue;
+      if (std::find(FDirtySurfaces.begin(), FDirtySurfaces.end(), c) != FDirtySurfaces.end()) continue;
+      if (!c->SurfaceDirty() || !c->HasNativeHandle() || !c->Showing()) {
+        if (c->SurfaceDirty()) FDirtySurfaces.push_back(c);  // painted once it is shown
+        continue;
+      }
+      try {
+        c->PaintSurface();
+      } catch (const std::exception& e) {
+        HandleException(e);
+      }
+    }
+    FPaintList.clear();
+    bool pending = false;
+    for (TWinControl* c : FDirtySurfaces)
+      if (c->HasNativeHandle() && c->Showing()) pending = true;
+    if (!pending) break;
+  }
+}
+
+bool TApplication::Idle() {
+  try {
+    if (!Modal()) HandleMouseTracking();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+  bool done = true;
+  if (OnIdle) {
+    try {
+      OnIdle(this, done);
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  return done;
+}
+
+// ---- windows, messages, timers ----------------------------------------------------------
+
+HWND TApplication::RegisterWindow(TWinControl* control) {
+  HWND h = FNextHWnd++;
+  FWindows[h] = control;
+  return h;
+}
+
+void TApplication::UnregisterWindow(HWND hwnd) {
+  FWindows.erase(hwnd);
+  for (size_t i = FTimers.size(); i-- > 0;)
+    if (FTimers[i].Window == hwnd) {
+      if (Platform()) Platform()->StopTimer(FTimers[i].Token);
+      FTimers.erase(FTimers.begin() + static_cast<long>(i));
+    }
+  FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(), [hwnd](const Posted& p) { return p.Window == hwnd; }), FQueue.end());
+}
+
+HWND TApplication::AllocateHWnd(TWndMethod method) {
+  HWND h = FNextHWnd++;
+  FUtilityWindows[h] = method;
+  return h;
+}
+
+void TApplication::DeallocateHWnd(HWND hwnd) {
+  FUtilityWindows.erase(hwnd);
+  UnregisterWindow(hwnd);
+}
+
+void TApplication::Deliver(HWND hwnd, TMessage& message) {
+  if (auto it = FWindows.find(hwnd); it != FWindows.end()) {
+    it->second->WndProc(message);
+    return;
+  }
+  if (auto it = FUtilityWindows.find(hwnd); it != FUtilityWindows.end()) {
+    TWndMethod method = it->second;
+    if (method) method(message);
+  }
+}
+
+bool TApplication::PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+  if (!FWindows.count(hwnd) && !FUtilityWindows.count(hwnd)) return false;
+  FQueue.push_back(Posted{hwnd, TMessage{msg, wparam, lparam, 0}});
+  if (Platform()) Platform()->WakeUp();
+  return true;
+}
+
+LRESULT TApplication::SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+  TMessage m{msg, wparam, lparam, 0};
+  Deliver(hwnd, m);
+  return m.Result;
+}
+
+std::uintptr_t TApplication::SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms) {
+  if (!FWindows.count(hwnd) && !FUtilityWindows.count(hwnd)) return 0;
+  KillTimer(hwnd, id);
+  TTimerToken token = FNextToken++;
+  if (!Platform() || !Platform()->StartTimer(token, ms)) return 0;
+  FTimers.push_back(Timer{hwnd, id, token});
+  return id == 0 ? 1 : id;
+}
+
+bool TApplication::KillTimer(HWND hwnd, std::uintptr_t id) {
+  for (size_t i = 0; i < FTimers.size(); ++i)
+    if (FTimers[i].Window == hwnd && FTimers[i].Id == id) {
+      if (Platform()) Platform()->StopTimer(FTimers[i].Token);
+      FTimers.erase(FTimers.begin() + static_cast<long>(i));
+      return true;
+    }
+  return false;
+}
+
+bool TApplication::TimerRunning(HWND hwnd, std::uintptr_t id) const {
+  for (const Timer& t : FTimers)
+    if (t.Window == hwnd && t.Id == id) return true;
+  return false;
+}
+
+void TApplication::TimerFired(TTimerToken token) {
+  for (const Timer& t : FTimers)
+    if (t.Token == token) {
+      TMessage m{WM_TIMER, t.Id, 0, 0};
+      try {
+        Deliver(t.Window, m);
+      } catch (const std::exception& e) {
+        HandleException(e);
+      }
+      return;
+    }
+}
+
+// ---- bookkeeping ------------------------------------------------------------------------
+
+void TApplication::SurfaceInvalidated(TWinControl* control) {
+  if (std::find(FDirtySurfaces.begin(), FDirtySurfaces.end(), control) == FDirtySurfaces.end())
+    FDirtySurfaces.push_back(control);
+}
+
+void TApplication::SurfaceDestroyed(TWinControl* control) {
+  FDirtySurfaces.erase(std::remove(FDirtySurfaces.begin(), FDirtySurfaces.end(), control), FDirtySurfaces.end());
+  std::replace(FPaintList.begin(), FPaintList.end(), control, static_cast<TWinControl*>(nullptr));
+}
+
+TControlWatch::TControlWatch(TControl* control) : FControl(control) {
+  if (Application) {
+    FNext = Application->FWatches;
+    Application->FWatches = this;
+  }
+}
+
+TControlWatch::~TControlWatch() {
+  if (!Application) return;
+  for (TControlWatch** p = &Application->FWatches; *p; p = &(*p)->FNext)
+    if (*p == this) {
+      *p = FNext;
+      break;
+    }
+}
+
+void TApplication::ControlDestroyed(TControl* control) {
+  for (TControlWatch* w = FWatches; w; w = w->FNext)
+    if (w->FControl == control) w->FControl = nullptr;
+  if (FMouseControl == control) {
+    FMouseControl = nullptr;
+    FMouseEntered = false;
+  }
+  if (FCaptureControl == control) FCaptureControl = nullptr;
+  if (Screen)
+    for (TCustomForm* f : Screen->FForms)
+      if (f->FActiveControl == control) f->FActiveControl = nullptr;
+}
+
+void TApplication::ControlRemoved(TControl* control) {
+  if (!Screen) return;
+  for (TCustomForm* f : Screen->FForms)
+    if (f->FActiveControl && f != control && f->FActiveControl->ParentForm() != f) f->FActiveControl = nullptr;
+}
+
+void TApplication::ControlHidden(TControl*) {}
+
+// ---------------------------------------------------------------------------------------
+
+void InitializeToolkit(IPlatform* platform) {
+  SetPlatform(platform);
+  if (platform) SetTextService(&platform->Text());
+  Application = new TApplication(nullptr);
+  Screen = new TScreen(nullptr);
+}
+
+void FinalizeToolkit() {
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+  SetTextService(nullptr);
+  SetPlatform(nullptr);
+}
+
+bool GetCursorPos(TPoint& p) {
+  p = Platform() ? Platform()->CursorPos() : TPoint{};
+  return Platform() != nullptr;
+}
+
+HWND AllocateHWnd(TWndMethod method) { return Application ? Application->AllocateHWnd(method) : 0; }
+void DeallocateHWnd(HWND hwnd) {
+  if (Application) Application->DeallocateHWnd(hwnd);
+}
+std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms, void*) {
+  return Application ? Application->SetTimer(hwnd, id, ms) : 0;
+}
+bool KillTimer(HWND hwnd, std::uintptr_t id) { return Application && Application->KillTimer(hwnd, id); }
+bool PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+  return Application && Application->PostMessage(hwnd, msg, wparam, lparam);
+}
+LRESULT SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+  return Application ? Application->SendMessage(hwnd, msg, wparam, lparam) : 0;
+}
+LRESULT DefWindowProc(HWND, Cardinal, WPARAM, LPARAM) { return 0; }
+unsigned GetTickCount() { return Platform() ? Platform()->TickCount() : 0; }
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+IPlatform* gPlatform = nullptr;
+}
+IPlatform* Platform() { return gPlatform; }
+void SetPlatform(IPlatform* platform) { gPlatform = platform; }

@@ -1,0 +1,45 @@
+// The screen: the program's forms, their window order and the form at a screen point.
+#include "Forms.h"
+
+#include <algorithm>
+
+TK_IMPLEMENT_CLASS(TScreen, TComponent)
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+int TScreen::Width() const { return Platform() ? Platform()->ScreenSize().cx : 0; }
+int TScreen::Height() const { return Platform() ? Platform()->ScreenSize().cy : 0; }
+
+void TScreen::AddForm(TCustomForm* form) {
+  FForms.push_back(form);
+  FOrder.push_back(form);
+}
+
+void TScreen::RemoveForm(TCustomForm* form) {
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
+  FOrder.erase(std::remove(FOrder.begin(), FOrder.end(), form), FOrder.end());
+  if (FActiveForm == form) FActiveForm = nullptr;
+}
+
+void TScreen::RaiseForm(TCustomForm* form) {
+  auto it = std::find(FOrder.begin(), FOrder.end(), form);
+  if (it == FOrder.end()) return;
+  FOrder.erase(it);
+  FOrder.push_back(form);
+}
+
+std::vector<TCustomForm*> TScreen::ZOrder() const {
+  std::vector<TCustomForm*> r;
+  for (TCustomForm* f : FOrder)
+    if (f->Visible() && f->FormStyle() != fsStayOnTop) r.push_back(f);
+  for (TCustomForm* f : FOrder)
+    if (f->Visible() && f->FormStyle() == fsStayOnTop) r.push_back(f);
+  return r;
+}
+
+TCustomForm* TScreen::FormAt(TPoint p) const {
+  std::vector<TCustomForm*> order = ZOrder();
+  for (size_t i = order.size(); i-- > 0;)
+    if (PtInRect(order[i]->BoundsRect(), p)) return order[i];
+  return nullptr;
+}

@@ -1,0 +1,142 @@
+// Surface painting: invalidation, painting a windowed control's surface with its
+// windowless children, the surface's extent, and PaintTo.
+#include "Controls.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+
+void TControl::InvalidateParentArea(const TRect& r) {
+  if (FParent) FParent->InvalidateRect(r);
+}
+
+void TControl::Invalidate() {
+  if (FParent && FVisible) FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (!HasSurface()) return;
+  TRect clipped = IntersectRect(r, ClientRect());
+  if (clipped.IsEmpty()) return;
+  FDirty = UnionRect(FDirty, clipped);
+  if (Application) Application->SurfaceInvalidated(this);
+  if (FNative) FNative->Invalidate(clipped);
+}
+
+void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+
+void TWinControl::Update() {
+  if (SurfaceDirty()) PaintSurface();
+}
+
+void TWinControl::PaintBackground(TCanvas& canvas, const TRect& clip) {
+  if (FControlStyle.Contains(csOpaque)) return;
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(FColor);
+  canvas.FillRect(clip);
+}
+
+void TWinControl::PaintSurface() {
+  if (!HasSurface()) {
+    FDirty = TRect{};
+    return;
+  }
+  const TSize extent = SurfaceExtent();
+  if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
+    FSurface->SetSize(extent.cx, extent.cy);
+    FDirty = ClientRect();
+  }
+  TRect clip = IntersectRect(FDirty, Rect(0, 0, extent.cx, extent.cy));
+  FDirty = TRect{};
+  if (clip.IsEmpty() || FPainting) return;
+  FPainting = true;
+  // A paint handler may free its own control, or this one with it: nothing of a freed
+  // control is touched afterwards.
+  TControlWatch self(this);
+  TPixelBuffer buffer = FSurface->Buffer();
+  TCanvas& canvas = *FSurfaceCanvas;
+  canvas.SetTarget(buffer, Point(0, 0), clip);
+  try {
+    PaintBackground(canvas, clip);
+    PaintWindow(canvas);
+  } catch (...) {
+    // A failed Paint must not leave the surface marked as painting: it would never paint
+    // again.
+    if (self.Alive()) {
+      canvas.ClearTarget();
+      FPainting = false;
+    }
+    throw;
+  }
+  if (!self.Alive()) return;
+  canvas.ClearTarget();
+  // Children may reorder or resize themselves while painting: re-read the list each step.
+  for (size_t i = 0; i < FControls.size(); ++i) {
+    TControl* child = FControls[i];
+    auto* graphic = dynamic_cast<TGraphicControl*>(child);
+    if (!graphic || !child->Visible()) continue;
+    TRect area = IntersectRect(child->BoundsRect(), clip);
+    if (area.IsEmpty()) continue;
+    TCanvas& cc = graphic->Canvas();
+    cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
+    TControlWatch watch(child);
+    try {
+      graphic->Paint();
+    } catch (...) {
+      if (watch.Alive()) cc.ClearTarget();
+      if (self.Alive()) FPainting = false;
+      throw;
+    }
+    if (!self.Alive()) return;
+    if (watch.Alive()) cc.ClearTarget();
+  }
+  FPainting = false;
+}
+
+TSize TWinControl::SurfaceExtent() const {
+  const int w = std::max(0, ClientWidth()), h = std::max(0, ClientHeight());
+  if (FControlStyle.Contains(csOpaque) || PaintsOwnContent()) return TSize{w, h};
+  // Only the colour lies beyond the windowless children: the surface ends where they do,
+  // and the backend fills the rest with the colour directly.
+  int right = 0, bottom = 0;
+  for (const TControl* c : FControls) {
+    if (!c->Visible() || !dynamic_cast<const TGraphicControl*>(c) || c->Width() <= 0 || c->Height() <= 0) continue;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  right = std::min(right, w);
+  bottom = std::min(bottom, h);
+  if (right <= 0 || bottom <= 0) return TSize{0, 0};
+  return TSize{right, bottom};
+}
+
+bool TWinControl::SurfaceCurrent() const {
+  if (SurfaceDirty()) return false;
+  const TSize extent = SurfaceExtent();
+  return FSurface->Width() == extent.cx && FSurface->Height() == extent.cy;
+}
+
+void TWinControl::PaintSurfaceFully() {
+  FDirty = ClientRect();
+  PaintSurface();
+}
+
+void TWinControl::PaintTo(TBitmap& target) {
+  if (!SurfaceCurrent()) PaintSurface();
+  target.SetSize(ClientWidth(), ClientHeight());
+  // What the surface does not cover is the control's colour, as the backend shows it.
+  target.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+  target.Canvas().Brush().SetColor(FColor);
+  target.Canvas().FillRect(ClientRect());
+  if (HasSurface()) BitBlt(&target.Canvas(), 0, 0, FSurface->Width(), FSurface->Height(), &FSurface->Canvas(), 0, 0, SRCCOPY);
+  for (TWinControl* c : FWinControls) {
+    if (!c->Visible()) continue;
+    TBitmap child;
+    c->PaintTo(child);
+    BitBlt(&target.Canvas(), c->Left(), c->Top(), child.Width(), child.Height(), &child.Canvas(), 0, 0, SRCCOPY);
+  }
+}
