@@ -116,6 +116,26 @@ TEST(Forms, ScreenListsEveryFormUntilItIsFreed) {
   (void)b;
 }
 
+// Windows the window system places come one below the other, counted from the first
+// again in every run of the toolkit.
+TEST(Forms, DefaultPlacementCountsTheWindowsOfThisRunOnly) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    THeadlessSession session;
+    auto* first = new TForm(Application);
+    auto* second = new TForm(Application);
+    auto* designed = new TForm(Application);
+    designed->SetPosition(poDesigned);
+    designed->SetBounds(500, 400, 100, 100);
+    designed->Show();
+    first->Show();
+    second->Show();
+    EXPECT_EQ(designed->BoundsRect(), Bounds(500, 400, 100, 100));
+    EXPECT_EQ(Point(first->Left(), first->Top()), session.Platform().DefaultWindowPosition(0));
+    EXPECT_EQ(Point(second->Left(), second->Top()), session.Platform().DefaultWindowPosition(1));
+  }
+}
+
 TEST(Forms, OuterAndClientSizesDifferByTheFrame) {
   THeadlessSession session;
   auto* form = new TForm(Application);
