@@ -35,6 +35,7 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
   if (!Platform()) return IDCANCEL;
   ++FModalLevel;
+  FCursorReported = false;  // the cursor moves on unreported while the box is open
   int r;
   try {
     r = Platform()->MessageBox(text, caption, flags);
@@ -58,6 +59,7 @@ void TApplication::ShowException(const std::exception& e) {
   if (!Platform()) return;
   // The report is modal like a message box.
   ++FModalLevel;
+  FCursorReported = false;
   try {
     Platform()->ShowError(msg);
   } catch (...) {

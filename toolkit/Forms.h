@@ -302,6 +302,8 @@ class TApplication : public TComponent {
   };
   void Deliver(HWND hwnd, TMessage& message);
   TControl* ControlAtScreen(TCustomForm* form, TPoint screen, bool allowDisabled) const;
+  // Notes where the backend saw the cursor, for the next idle moment.
+  void CursorReported(TPoint screen);
   void HandleMouseTracking();
   // Sends the leave and enter that the cursor standing at this screen point calls for.
   void TrackMouseAt(TPoint screen);
@@ -323,6 +325,10 @@ class TApplication : public TComponent {
   bool FMouseEntered = false;  // FMouseControl has had its CM_MOUSEENTER and no leave since
   TCustomForm* FMouseForm = nullptr;
   bool FMouseOverProgram = false;
+  // The cursor as the backend last reported it; FCursorReported: a report has come since
+  // the last idle moment and no modal box has opened since.
+  TPoint FReportedCursor;
+  bool FCursorReported = false;
   unsigned FDoubleClickTime = 500;
   // The last press, for double clicks.
   TCustomForm* FLastPressForm = nullptr;

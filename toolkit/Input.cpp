@@ -13,6 +13,7 @@
 void TApplication::MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift) {
   if (Modal()) return;  // the program's windows take no input while a modal box is open
   FMouseOverProgram = true;
+  CursorReported(screen);
   if (!form && Screen) form = Screen->FormAt(screen);
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtScreen(form, screen, false);
   if (!target) return;
@@ -25,6 +26,7 @@ void TApplication::MouseLeftWindows() { FMouseOverProgram = false; }
 void TApplication::MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift) {
   if (Modal()) return;
   FMouseOverProgram = true;
+  CursorReported(screen);
   // A move and a press that reach the program together (a quick user, a busy machine):
   // the leave and enter that the move calls for run before the press, as if the loop had
   // had its idle moment in between, so the press meets the control the user sees entered.
@@ -68,6 +70,7 @@ void TApplication::MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint 
     FCaptureControl = nullptr;  // a press made before the box opened ends without a click
     return;
   }
+  CursorReported(screen);
   if (!form && Screen) form = Screen->FormAt(screen);
   TControl* target = FCaptureControl ? FCaptureControl : ControlAtScreen(form, screen, false);
   FCaptureControl = nullptr;
@@ -152,9 +155,18 @@ TControl* TApplication::ControlAtScreen(TCustomForm* form, TPoint screen, bool a
   return form->FindControlAt(client, allowDisabled);
 }
 
+void TApplication::CursorReported(TPoint screen) {
+  FReportedCursor = screen;
+  FCursorReported = true;
+}
+
 void TApplication::HandleMouseTracking() {
-  TPoint p;
-  GetCursorPos(p);
+  // The point the backend has just reported is where the cursor is; the window system is
+  // asked only when nothing has been reported since the last idle moment (a modal box was
+  // open, or the program has only just started).
+  TPoint p = FReportedCursor;
+  if (!FCursorReported) GetCursorPos(p);
+  FCursorReported = false;
   TrackMouseAt(p);
 }
 

@@ -165,6 +165,31 @@ TEST_F(InputFixture, MovesAloneChangeNothingUntilTheIdleMoment) {
   EXPECT_EQ(Application->MouseControl(), a);
 }
 
+// The idle moment tracks the point the backend has just reported; the window system is
+// asked for the cursor only when nothing has been reported since (a cursor that moves on
+// unreported shows which of the two was used).
+TEST_F(InputFixture, IdleTracksTheReportedPointAndAsksForTheCursorOnlyWithoutAReport) {
+  const TPoint overA = THeadlessPlatform::ScreenPoint(form, 20, 20);
+  const TPoint overB = THeadlessPlatform::ScreenPoint(form, 80, 80);
+  ui.SetCursorPos(overA);
+  Application->MouseMoved(nullptr, overA);
+  ui.SetCursorPos(overB);  // the next report is still on its way
+  Application->Idle();
+  EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
+  Forget();
+  Application->Idle();  // nothing reported since: the window system is asked
+  EXPECT_EQ(log, (TLog{"a.leave w0 l0", "b.enter w0 l0"}));
+  Forget();
+  // A report, then a message box: the cursor moves unreported while the box is open, so
+  // the report is old news once it closes.
+  ui.SetCursorPos(overA);
+  Application->MouseMoved(nullptr, overA);
+  ui.SetWhileModal([&](const THeadlessMessageBox&) { ui.SetCursorPos(overB); });
+  Application->MessageBox("Text", "Caption", MB_OK);
+  Application->Idle();
+  EXPECT_TRUE(log.empty());  // still over b
+}
+
 TEST_F(InputFixture, NotificationsOfChildrenReachWindowedParents) {
   ui.MoveTo(panel, 20, 20);
   EXPECT_EQ(log, (TLog{"inner.enter w0 l0"}));
