@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "Cp1252.h"
-#include "QtPlatform.h"
 
 // ---- conversions ------------------------------------------------------------------------
 
@@ -219,7 +218,7 @@ void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {
   }
   TBitmap* surface = c->Surface();
   if (!c->SurfaceCurrent())
-    FPlatform.GuardDeferred([c] { c->PaintSurface(); });
+    QtGuardDeferred(FPlatform, [c] { c->PaintSurface(); });
   if (!FControl) return;
   const QRect covered(0, 0, surface->Width(), surface->Height());
   const QRect part = covered & area;
@@ -249,8 +248,8 @@ void TQtSurfaceWidget::Button(QMouseEvent* event, bool down) {
   const QPoint g = event->globalPosition().toPoint();
   const TPoint screen{g.x(), g.y()};
   const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
-  const unsigned time = FPlatform.TickCount();
-  FPlatform.Guard([=] {
+  const unsigned time = QtTickCount(FPlatform);
+  QtGuard(FPlatform, [=] {
     if (down)
       Application->MouseButtonDown(form, button, screen, time, shift);
     else

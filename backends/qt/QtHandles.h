@@ -9,11 +9,18 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "Forms.h"
 
 class TQtPlatform;
+
+// The platform's guard around calls into the core (TQtPlatform::Guard and GuardDeferred)
+// and its clock, for the handle code that needs no more of the platform.
+void QtGuard(TQtPlatform& platform, const std::function<void()>& call);
+void QtGuardDeferred(TQtPlatform& platform, const std::function<void()>& call);
+unsigned QtTickCount(TQtPlatform& platform);
 
 QString ToQString(const String& text);
 String FromQString(const QString& text);

@@ -426,6 +426,10 @@ void TQtPlatform::GuardDeferred(const std::function<void()>& call) {
   }
 }
 
+void QtGuard(TQtPlatform& platform, const std::function<void()>& call) { platform.Guard(call); }
+void QtGuardDeferred(TQtPlatform& platform, const std::function<void()>& call) { platform.GuardDeferred(call); }
+unsigned QtTickCount(TQtPlatform& platform) { return platform.TickCount(); }
+
 namespace {
 
 struct TBoxButton {
