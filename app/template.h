@@ -3,7 +3,7 @@
 // and the setup supporter, all read from the form's stored description.
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TBoardHighlight;
 class TBoardImage;

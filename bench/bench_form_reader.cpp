@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "StandardClasses.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/StandardClasses.h"
 
 namespace {
 

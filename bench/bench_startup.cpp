@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HeadlessPlatform.h"
-#include "PopupForm.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/PopupForm.h"
+#include "app/template.h"
 
 namespace {
 

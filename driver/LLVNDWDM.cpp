@@ -1,4 +1,4 @@
-#include "LLVNDWDM.h"
+#include "driver/LLVNDWDM.h"
 
 #include <array>
 #include <type_traits>

@@ -1,11 +1,11 @@
-#include "DesktopIdentity.h"
+#include "packaging/DesktopIdentity.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 
-#include "ProgramIcon.h"
+#include "packaging/ProgramIcon.h"
 
 QIcon ProgramIcon() {
   QIcon icon;

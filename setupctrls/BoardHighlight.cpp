@@ -1,15 +1,15 @@
-#include "BoardHighlight.h"
+#include "setupctrls/BoardHighlight.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
-#include "BoardImage.h"
-#include "ClassRegistry.h"
-#include "Forms.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/Forms.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/RadioPanel.h"
 
 TK_IMPLEMENT_CLASS(TBoardHighlight, TGraphicControl,
                    {CM_MOUSEENTER, MessageHandler(&TBoardHighlight::CMMouseEnter)},

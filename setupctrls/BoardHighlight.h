@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "SetupCtrls.h"
+#include "toolkit/Controls.h"
+#include "setupctrls/SetupCtrls.h"
 
 class TMainMenu;
 class TPopupForm;

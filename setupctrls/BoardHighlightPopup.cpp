@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "ComCtrls.h"
-#include "Menus.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
-#include "StdCtrls.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

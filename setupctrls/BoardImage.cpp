@@ -1,13 +1,13 @@
-#include "BoardImage.h"
+#include "setupctrls/BoardImage.h"
 
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "ClassRegistry.h"
-#include "Forms.h"
-#include "Menus.h"
+#include "setupctrls/BoardHighlight.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
 
 TK_IMPLEMENT_CLASS(TBoardImage, TCustomPanel, {CM_ACTIVATEFIRST, MessageHandler(&TBoardImage::CMActivateFirst)})
 

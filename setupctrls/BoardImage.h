@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "SetupCtrls.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Graphics.h"
+#include "setupctrls/SetupCtrls.h"
 
 class TBoardHighlight;
 class TMainMenu;

@@ -1,7 +1,7 @@
-#include "HelpForm.h"
+#include "setupctrls/HelpForm.h"
 
-#include "BoardImage.h"
-#include "SetupCtrls.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/SetupCtrls.h"
 
 TK_IMPLEMENT_CLASS(THelpForm, TForm)
 

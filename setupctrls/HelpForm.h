@@ -3,7 +3,7 @@
 // asks the main form's board image to open its first marker.
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TButton;
 class TLabel;

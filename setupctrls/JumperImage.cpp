@@ -1,4 +1,4 @@
-#include "JumperImage.h"
+#include "setupctrls/JumperImage.h"
 
 #include <cstddef>
 #include <cstdint>

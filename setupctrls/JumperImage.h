@@ -5,8 +5,8 @@
 // the orientation turn, the one-off exchange of the bounds and the final copy.
 #pragma once
 
-#include "Controls.h"
-#include "SetupCtrls.h"
+#include "toolkit/Controls.h"
+#include "setupctrls/SetupCtrls.h"
 
 // otUp and otDown draw across the control; otLeft and otRight along it.
 constexpr bool IsHorizontalOrientation(TOrientationType orientation) {

@@ -1,3 +1,3 @@
-#include "PCIForm.h"
+#include "setupctrls/PCIForm.h"
 
 TK_IMPLEMENT_CLASS(TPCIForm, TForm)

@@ -2,7 +2,7 @@
 // each installed card: one line per card, or "No Card Found".
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TButton;
 class TMemo;

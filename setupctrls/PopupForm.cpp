@@ -1,6 +1,6 @@
-#include "PopupForm.h"
+#include "setupctrls/PopupForm.h"
 
-#include "BoardHighlight.h"
+#include "setupctrls/BoardHighlight.h"
 
 TK_IMPLEMENT_CLASS(TPopupForm, TForm, {WM_ACTIVATE, MessageHandler(&TPopupForm::WMActivate)},
                    {CM_MOUSELEAVE, MessageHandler(&TPopupForm::CMMouseLeave)})

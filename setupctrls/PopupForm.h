@@ -4,7 +4,7 @@
 // that made it; hidden, never freed, when it closes.
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TBoardHighlight;
 class TStatusBar;

@@ -1,8 +1,8 @@
-#include "RadioPanel.h"
+#include "setupctrls/RadioPanel.h"
 
-#include "ClassRegistry.h"
-#include "StandardClasses.h"
-#include "TwoJumper.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/StandardClasses.h"
+#include "setupctrls/TwoJumper.h"
 
 TK_IMPLEMENT_CLASS(TRadioPanel, TCustomPanel)
 

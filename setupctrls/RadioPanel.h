@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 class TTwoJumper;
 

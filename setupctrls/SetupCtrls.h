@@ -2,8 +2,8 @@
 // library's own message, and the registration of every class for form descriptions.
 #pragma once
 
-#include "ClassRegistry.h"
-#include "Types.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/Types.h"
 
 // How a jumper drawing is turned: upright, 180 degrees, 90 degrees counter-clockwise,
 // 90 degrees clockwise.

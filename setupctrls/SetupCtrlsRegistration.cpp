@@ -1,11 +1,11 @@
 // The names of the library's enumerations and the registration of all its classes.
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "RadioPanel.h"
-#include "SetupCtrls.h"
-#include "SetupSupporter.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/SetupCtrls.h"
+#include "setupctrls/SetupSupporter.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
 
 template <>
 const std::vector<String>& EnumNames<TOrientationType>() {

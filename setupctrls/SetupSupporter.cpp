@@ -1,17 +1,17 @@
-#include "SetupSupporter.h"
+#include "setupctrls/SetupSupporter.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "ClassRegistry.h"
-#include "Forms.h"
-#include "HelpForm.h"
-#include "LLVNDWDM.h"
-#include "Menus.h"
-#include "PCIForm.h"
-#include "StdCtrls.h"
-#include "Streams.h"
-#include "TechForm.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/Forms.h"
+#include "setupctrls/HelpForm.h"
+#include "driver/LLVNDWDM.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PCIForm.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/Streams.h"
+#include "setupctrls/TechForm.h"
 
 TK_IMPLEMENT_CLASS(TSetupSupporter, TComponent)
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
-#include "Forms.h"
-#include "SetupCtrls.h"
+#include "toolkit/Classes.h"
+#include "toolkit/Forms.h"
+#include "setupctrls/SetupCtrls.h"
 
 class TComboBox;
 class TControl;

@@ -1,3 +1,3 @@
-#include "TechForm.h"
+#include "setupctrls/TechForm.h"
 
 TK_IMPLEMENT_CLASS(TTechForm, TForm)

@@ -2,7 +2,7 @@
 // maker's support, and a Close button.
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TButton;
 class TMemo;

@@ -1,10 +1,10 @@
-#include "ThreeJumper.h"
+#include "setupctrls/ThreeJumper.h"
 
 #include <algorithm>
 
-#include "ClassRegistry.h"
-#include "JumperImage.h"
-#include "StandardClasses.h"
+#include "toolkit/ClassRegistry.h"
+#include "setupctrls/JumperImage.h"
+#include "toolkit/StandardClasses.h"
 
 TK_IMPLEMENT_CLASS(TThreeJumper, TGraphicControl)
 

@@ -1,11 +1,11 @@
-#include "TwoJumper.h"
+#include "setupctrls/TwoJumper.h"
 
 #include <algorithm>
 
-#include "ClassRegistry.h"
-#include "JumperImage.h"
-#include "RadioPanel.h"
-#include "StandardClasses.h"
+#include "toolkit/ClassRegistry.h"
+#include "setupctrls/JumperImage.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StandardClasses.h"
 
 TK_IMPLEMENT_CLASS(TTwoJumper, TGraphicControl)
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "Controls.h"
-#include "SetupCtrls.h"
+#include "toolkit/Controls.h"
+#include "setupctrls/SetupCtrls.h"
 
 class TTwoJumper : public TGraphicControl {
   TK_CLASS(TTwoJumper, TGraphicControl)

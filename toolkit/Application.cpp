@@ -1,7 +1,7 @@
 // The application: the message loop, posted and sent messages, timers, the idle moment,
 // the error report, the bookkeeping controls report to, the toolkit's start and end, and
 // the platform in use.
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 // ---------------------------------------------------------------------------------------
 // TGraphic

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 namespace {
 

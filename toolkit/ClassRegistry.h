@@ -21,8 +21,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "toolkit/Classes.h"
+#include "toolkit/Graphics.h"
 
 class TReader;
 

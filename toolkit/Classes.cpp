@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "toolkit/Classes.h"
 
 #include <algorithm>
 #include <iterator>

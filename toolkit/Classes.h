@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 // ---------------------------------------------------------------------------------------
 // Exceptions

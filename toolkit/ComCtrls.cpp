@@ -1,4 +1,4 @@
-#include "ComCtrls.h"
+#include "toolkit/ComCtrls.h"
 
 TK_IMPLEMENT_CLASS(TStatusPanel, TPersistent)
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "StdCtrls.h"
+#include "toolkit/StdCtrls.h"
 
 class TStatusBar;
 

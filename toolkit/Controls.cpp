@@ -1,11 +1,11 @@
 // The control tree: controls and their parents, bounds, visibility, colour and font, the
 // order of children, hit testing, focus and tab order, and the native handles.
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 TK_IMPLEMENT_CLASS(TControl, TComponent,
                    {CM_MOUSEENTER, MessageHandler(&TControl::CMMouseEnter)},

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Platform.h"
+#include "toolkit/Classes.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Platform.h"
 
 class TWinControl;
 class TCustomForm;

@@ -1,4 +1,4 @@
-#include "Cp1252.h"
+#include "toolkit/Cp1252.h"
 
 namespace {
 

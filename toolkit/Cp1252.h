@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 // The Unicode code point of a Windows-1252 byte (bytes the code page leaves undefined map
 // to the C1 control of the same number, as the system's own conversion does).

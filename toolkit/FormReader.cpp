@@ -1,10 +1,10 @@
-#include "FormReader.h"
+#include "toolkit/FormReader.h"
 
 #include <array>
 #include <string>
 
-#include "Controls.h"
-#include "Menus.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Menus.h"
 
 // The text format, token by token:
 //   identifiers    letters, digits and '_', not starting with a digit; dotted paths such as

@@ -25,7 +25,7 @@
 // refused, so a hostile text cannot exhaust the stack.
 #pragma once
 
-#include "ClassRegistry.h"
+#include "toolkit/ClassRegistry.h"
 
 class TReader {
  public:

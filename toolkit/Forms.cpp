@@ -1,11 +1,11 @@
 // The form: its border, style and state, its size limits and position rule, showing,
 // hiding, closing and focus, and the Default and Cancel buttons.
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 #include <algorithm>
 
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 TK_IMPLEMENT_CLASS(TCustomForm, TWinControl, {WM_ACTIVATE, MessageHandler(&TCustomForm::WMActivate)})
 

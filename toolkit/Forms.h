@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 class TMainMenu;
 class TMenuItem;

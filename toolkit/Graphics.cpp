@@ -1,5 +1,5 @@
 // Colours, fonts, pens, brushes and the text service.
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 #include <algorithm>
 #include <cstdlib>

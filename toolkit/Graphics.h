@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
+#include "toolkit/Classes.h"
 
 // ---------------------------------------------------------------------------------------
 // Colours: 0x00BBGGRR; system colours have the top bit set and their index in the low byte.

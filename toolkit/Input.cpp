@@ -1,12 +1,12 @@
 // The input rules the core decides for every backend: the control under the cursor, mouse
 // capture, clicks and double clicks, enter and leave, Enter and Esc, and the active form.
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 // ---- input ------------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>

@@ -1,5 +1,5 @@
 // Layout: size constraints, anchors, alignment of children and the fit to the children.
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Menus.h"
+#include "toolkit/Menus.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 TK_IMPLEMENT_CLASS(TMenuItem, TComponent)
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Classes.h"
+#include "toolkit/Classes.h"
 
 class TMainMenu;
 class TCustomForm;

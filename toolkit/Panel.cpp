@@ -1,5 +1,5 @@
 // The panel: bevels, border and caption.
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 // ---------------------------------------------------------------------------------------
 

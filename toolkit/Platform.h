@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 class TWinControl;
 class TCustomForm;

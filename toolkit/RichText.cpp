@@ -1,9 +1,9 @@
-#include "RichText.h"
+#include "toolkit/RichText.h"
 
 #include <algorithm>
 #include <map>
 
-#include "Cp1252.h"
+#include "toolkit/Cp1252.h"
 
 namespace {
 

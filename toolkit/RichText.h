@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
-#include "Types.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Types.h"
 
 // The character format of a run. Empty or zero members mean "the control's own".
 struct TRichTextFormat {

@@ -1,5 +1,5 @@
 // The screen: the program's forms, their window order and the form at a screen point.
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 #include <algorithm>
 

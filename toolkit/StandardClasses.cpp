@@ -1,10 +1,10 @@
-#include "StandardClasses.h"
+#include "toolkit/StandardClasses.h"
 
-#include "ComCtrls.h"
-#include "Controls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 #define TK_ENUM_NAMES(Type, ...)                                  \
   template <>                                                     \

@@ -2,8 +2,8 @@
 // declared defaults, and the names of the toolkit's enumerations.
 #pragma once
 
-#include "ClassRegistry.h"
-#include "Types.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/Types.h"
 
 // Registers the standard classes (components, controls, panels, labels, buttons, memos,
 // combo boxes, status bars, menus and forms). Safe to call more than once.

@@ -1,9 +1,9 @@
-#include "StdCtrls.h"
+#include "toolkit/StdCtrls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
-#include "Streams.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Streams.h"
 
 TK_IMPLEMENT_CLASS(TLabel, TGraphicControl)
 

@@ -2,8 +2,8 @@
 // widgets: button, memo, rich text view and combo box.
 #pragma once
 
-#include "Controls.h"
-#include "RichText.h"
+#include "toolkit/Controls.h"
+#include "toolkit/RichText.h"
 
 class TLabel : public TGraphicControl {
   TK_CLASS(TLabel, TGraphicControl)

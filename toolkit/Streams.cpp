@@ -1,4 +1,4 @@
-#include "Streams.h"
+#include "toolkit/Streams.h"
 
 #include <algorithm>
 #include <cstring>

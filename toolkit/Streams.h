@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Classes.h"
+#include "toolkit/Classes.h"
 
 class TStream : public TObject {
   TK_CLASS(TStream, TObject)

@@ -1,10 +1,10 @@
 // Surface painting: invalidation, painting a windowed control's surface with its
 // windowless children, the surface's extent, and PaintTo.
-#include "Controls.h"
+#include "toolkit/Controls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 void TControl::InvalidateParentArea(const TRect& r) {
   if (FParent) FParent->InvalidateRect(r);

@@ -20,10 +20,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "Forms.h"
-#include "QtEnvironment.h"
-#include "QtPlatform.h"
-#include "template.h"
+#include "toolkit/Forms.h"
+#include "backends/qt/QtEnvironment.h"
+#include "backends/qt/QtPlatform.h"
+#include "app/template.h"
 
 namespace {
 

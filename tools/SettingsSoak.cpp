@@ -19,13 +19,13 @@
 #include <fstream>
 #include <string>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HeadlessPlatform.h"
-#include "HelpForm.h"
-#include "PopupForm.h"
-#include "SetupSupporter.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/HelpForm.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/SetupSupporter.h"
+#include "app/template.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <utility>
 
-#include "X11Session.h"
+#include "tests/x11/X11Session.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "HeadlessPlatform.h"
+#include "backends/headless/HeadlessPlatform.h"
 
 #include <algorithm>
 
-#include "ComCtrls.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

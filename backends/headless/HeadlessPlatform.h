@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TMenuItem;
 

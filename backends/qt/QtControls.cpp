@@ -14,10 +14,10 @@
 #include <QTextEdit>
 #include <qdrawutil.h>
 
-#include "ComCtrls.h"
-#include "QtHandles.h"
-#include "QtPlatform.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "backends/qt/QtHandles.h"
+#include "backends/qt/QtPlatform.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QtEnvironment.h"
+#include "backends/qt/QtEnvironment.h"
 
 #include <sys/stat.h>
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-#include "QtFormHandle.h"
+#include "backends/qt/QtFormHandle.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "Menus.h"
-#include "QtPlatform.h"
+#include "toolkit/Menus.h"
+#include "backends/qt/QtPlatform.h"
 
 namespace {
 // Platforms without a window stack (offscreen, minimal) only warn about raise().

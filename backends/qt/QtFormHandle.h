@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "QtHandles.h"
+#include "backends/qt/QtHandles.h"
 
 class TQtFormHandle;
 class QMenu;

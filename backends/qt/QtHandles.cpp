@@ -1,4 +1,4 @@
-#include "QtHandles.h"
+#include "backends/qt/QtHandles.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -9,7 +9,7 @@
 #include <QSet>
 #include <cmath>
 
-#include "Cp1252.h"
+#include "toolkit/Cp1252.h"
 
 // ---- conversions ------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TQtPlatform;
 

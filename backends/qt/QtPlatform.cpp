@@ -1,4 +1,4 @@
-#include "QtPlatform.h"
+#include "backends/qt/QtPlatform.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -18,10 +18,10 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "ComCtrls.h"
-#include "QtFormHandle.h"
-#include "QtHandles.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "backends/qt/QtFormHandle.h"
+#include "backends/qt/QtHandles.h"
+#include "toolkit/StdCtrls.h"
 
 // ---- text -------------------------------------------------------------------------------
 

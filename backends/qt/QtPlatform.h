@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class QEvent;
 class QObject;

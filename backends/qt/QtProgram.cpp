@@ -1,12 +1,12 @@
-#include "QtProgram.h"
+#include "backends/qt/QtProgram.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <exception>
 #include <string>
 
-#include "QtEnvironment.h"
-#include "QtPlatform.h"
+#include "backends/qt/QtEnvironment.h"
+#include "backends/qt/QtPlatform.h"
 
 int RunQtProgram(const char* name, int argc, char** argv, const std::function<void()>& prepared,
                  const std::function<void()>& createForms) {

@@ -1,19 +1,19 @@
-#include "CardHostForm.h"
+#include "examples/cardhost/CardHostForm.h"
 
 #include <cstdio>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "FormReader.h"
-#include "HelpForm.h"
-#include "LLVNDWDM.h"
-#include "Menus.h"
-#include "RadioPanel.h"
-#include "SetupCtrls.h"
-#include "SimulatedDriver.h"
-#include "StandardClasses.h"
-#include "StdCtrls.h"
-#include "TechForm.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/FormReader.h"
+#include "setupctrls/HelpForm.h"
+#include "driver/LLVNDWDM.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/SetupCtrls.h"
+#include "examples/cardhost/SimulatedDriver.h"
+#include "toolkit/StandardClasses.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/TechForm.h"
 
 TCardHostForm* CardHostForm = nullptr;
 

@@ -4,8 +4,8 @@
 // becomes "Stop" while the cycle runs, and a note that each pass hides.
 #pragma once
 
-#include "Forms.h"
-#include "SetupSupporter.h"
+#include "toolkit/Forms.h"
+#include "setupctrls/SetupSupporter.h"
 
 class TBoardImage;
 class TBoardHighlight;

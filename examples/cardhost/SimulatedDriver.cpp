@@ -1,6 +1,6 @@
 // The simulated driver library: all 33 entries of the maker's interface, for cards that
 // exist only here. See SimulatedDriver.h for the register map and the environment.
-#include "SimulatedDriver.h"
+#include "examples/cardhost/SimulatedDriver.h"
 
 #include <chrono>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CardHostForm.h"
-#include "QtProgram.h"
+#include "examples/cardhost/CardHostForm.h"
+#include "backends/qt/QtProgram.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -1,19 +1,19 @@
-#include "GalleryForm.h"
+#include "examples/gallery/GalleryForm.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "FormReader.h"
-#include "Menus.h"
-#include "RadioPanel.h"
-#include "SetupCtrls.h"
-#include "StandardClasses.h"
-#include "StdCtrls.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/SetupCtrls.h"
+#include "toolkit/StandardClasses.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
 
 TK_IMPLEMENT_CLASS(TGalleryForm, TForm)
 

@@ -9,7 +9,7 @@
 // events bound by name to the published methods below); the rest is built in code.
 #pragma once
 
-#include "Forms.h"
+#include "toolkit/Forms.h"
 
 class TBoardHighlight;
 class TBoardImage;

@@ -1,6 +1,6 @@
 // The control gallery on the Qt platform.
-#include "GalleryForm.h"
-#include "QtProgram.h"
+#include "examples/gallery/GalleryForm.h"
+#include "backends/qt/QtProgram.h"
 
 int main(int argc, char** argv) {
   return RunQtProgram("settings-gallery", argc, argv, nullptr, [] {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HeadlessPlatform.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "app/template.h"
 
 namespace {
 

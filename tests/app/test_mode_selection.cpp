@@ -5,14 +5,14 @@
 #include <array>
 #include <string>
 
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "RadioPanel.h"
-#include "SetupSupporter.h"
-#include "StdCtrls.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
-#include "template.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/SetupSupporter.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
+#include "app/template.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
-#include "StdCtrls.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
+#include "app/template.h"
 
 namespace {
 

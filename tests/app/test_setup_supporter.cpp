@@ -4,16 +4,16 @@
 // a timer that cannot be had.
 #include <gtest/gtest.h>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HeadlessPlatform.h"
-#include "HelpForm.h"
-#include "Menus.h"
-#include "PopupForm.h"
-#include "SetupSupporter.h"
-#include "StdCtrls.h"
-#include "TechForm.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/HelpForm.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/SetupSupporter.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/TechForm.h"
+#include "app/template.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <cstdlib>
 
-#include "BoardHighlight.h"
-#include "CardHostForm.h"
-#include "HeadlessPlatform.h"
-#include "HelpForm.h"
-#include "LLVNDWDM.h"
-#include "Menus.h"
-#include "PCIForm.h"
-#include "StdCtrls.h"
+#include "setupctrls/BoardHighlight.h"
+#include "examples/cardhost/CardHostForm.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/HelpForm.h"
+#include "driver/LLVNDWDM.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PCIForm.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // No driver library anywhere on the search path.
 #include <gtest/gtest.h>
 
-#include "DriverTestSupport.h"
+#include "tests/driver/DriverTestSupport.h"
 
 namespace {
 

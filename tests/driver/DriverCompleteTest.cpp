@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "DriverTestSupport.h"
+#include "tests/driver/DriverTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A driver library that lacks RelOutPortDWord.
 #include <gtest/gtest.h>
 
-#include "DriverTestSupport.h"
+#include "tests/driver/DriverTestSupport.h"
 
 namespace {
 

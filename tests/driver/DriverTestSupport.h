@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LLVNDWDM.h"
+#include "driver/LLVNDWDM.h"
 
 namespace DriverTest {
 

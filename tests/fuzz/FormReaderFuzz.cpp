@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "SetupCtrls.h"
-#include "StandardClasses.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/SetupCtrls.h"
+#include "toolkit/StandardClasses.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto jpeg = std::make_unique<TJPEGImage>();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Cp1252.h"
-#include "RichText.h"
+#include "toolkit/Cp1252.h"
+#include "toolkit/RichText.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "BoardImage.h"
-#include "GalleryForm.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "RadioPanel.h"
-#include "StdCtrls.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
+#include "setupctrls/BoardImage.h"
+#include "examples/gallery/GalleryForm.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // hide it, since Qt's frames lie under every handler).
 #include <QApplication>
 
-#include "QtEnvironment.h"
-#include "QtPlatform.h"
-#include "QtTestSupport.h"
-#include "StdCtrls.h"
+#include "backends/qt/QtEnvironment.h"
+#include "backends/qt/QtPlatform.h"
+#include "tests/qt/QtTestSupport.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

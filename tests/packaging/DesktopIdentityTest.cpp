@@ -13,10 +13,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "DesktopIdentity.h"
-#include "QtPlatform.h"
-#include "QtTestSupport.h"
-#include "template.h"
+#include "packaging/DesktopIdentity.h"
+#include "backends/qt/QtPlatform.h"
+#include "tests/qt/QtTestSupport.h"
+#include "app/template.h"
 
 namespace {
 

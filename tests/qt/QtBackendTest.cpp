@@ -19,14 +19,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "ComCtrls.h"
-#include "Menus.h"
-#include "QtEnvironment.h"
-#include "QtHandles.h"
-#include "QtPlatform.h"
-#include "QtTestSupport.h"
-#include "StdCtrls.h"
-#include "Streams.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Menus.h"
+#include "backends/qt/QtEnvironment.h"
+#include "backends/qt/QtHandles.h"
+#include "backends/qt/QtPlatform.h"
+#include "tests/qt/QtTestSupport.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/Streams.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <functional>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "PopupForm.h"
-#include "QtEnvironment.h"
-#include "QtPlatform.h"
-#include "QtTestSupport.h"
-#include "RadioPanel.h"
-#include "StdCtrls.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/PopupForm.h"
+#include "backends/qt/QtEnvironment.h"
+#include "backends/qt/QtPlatform.h"
+#include "tests/qt/QtTestSupport.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <set>
 
-#include "BoardHighlight.h"
-#include "HelpForm.h"
-#include "PopupForm.h"
-#include "QtHandles.h"
-#include "QtPlatform.h"
-#include "QtTestSupport.h"
-#include "SetupSupporter.h"
-#include "StdCtrls.h"
-#include "template.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/HelpForm.h"
+#include "setupctrls/PopupForm.h"
+#include "backends/qt/QtHandles.h"
+#include "backends/qt/QtPlatform.h"
+#include "tests/qt/QtTestSupport.h"
+#include "setupctrls/SetupSupporter.h"
+#include "toolkit/StdCtrls.h"
+#include "app/template.h"
 
 namespace {
 

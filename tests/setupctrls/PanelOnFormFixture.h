@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "RadioPanel.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/RadioPanel.h"
 
 struct PanelOnFormFixture : ::testing::Test {
   THeadlessSession session;

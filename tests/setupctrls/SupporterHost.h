@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "SetupSupporter.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/SetupSupporter.h"
 
 class TCardHost : public TObject {
  public:

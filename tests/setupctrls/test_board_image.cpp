@@ -12,16 +12,16 @@
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
-#include "support/TestJpeg.h"
+#include "tests/support/TestJpeg.h"
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "ClassRegistry.h"
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "StandardClasses.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/ClassRegistry.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StandardClasses.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "StdCtrls.h"
-#include "SupporterHost.h"
+#include "toolkit/StdCtrls.h"
+#include "tests/setupctrls/SupporterHost.h"
 
 namespace {
 

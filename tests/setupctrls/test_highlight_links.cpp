@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/RadioPanel.h"
 
 namespace {
 

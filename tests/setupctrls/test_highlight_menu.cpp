@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "PopupForm.h"
-#include "StdCtrls.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/PopupForm.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

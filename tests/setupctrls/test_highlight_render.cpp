@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
 
 namespace {
 

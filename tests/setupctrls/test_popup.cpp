@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "ComCtrls.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
-#include "StdCtrls.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/PopupForm.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

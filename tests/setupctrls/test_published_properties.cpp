@@ -3,12 +3,12 @@
 // class, the property and the line.
 #include <gtest/gtest.h>
 
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "SetupCtrls.h"
-#include "StandardClasses.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "setupctrls/SetupCtrls.h"
+#include "toolkit/StandardClasses.h"
 
 namespace {
 

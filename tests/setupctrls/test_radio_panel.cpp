@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "RadioPanel.h"
-#include "SetupCtrls.h"
-#include "StandardClasses.h"
-#include "StdCtrls.h"
-#include "ThreeJumper.h"
-#include "TwoJumper.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/SetupCtrls.h"
+#include "toolkit/StandardClasses.h"
+#include "toolkit/StdCtrls.h"
+#include "setupctrls/ThreeJumper.h"
+#include "setupctrls/TwoJumper.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // names in use; and the Start button's search for a board image.
 #include <gtest/gtest.h>
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "HelpForm.h"
-#include "LLVNDWDM.h"
-#include "PCIForm.h"
-#include "PopupForm.h"
-#include "StdCtrls.h"
-#include "SupporterHost.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/HelpForm.h"
+#include "driver/LLVNDWDM.h"
+#include "setupctrls/PCIForm.h"
+#include "setupctrls/PopupForm.h"
+#include "toolkit/StdCtrls.h"
+#include "tests/setupctrls/SupporterHost.h"
 
 namespace {
 

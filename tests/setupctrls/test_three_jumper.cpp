@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "RadioPanel.h"
-#include "ThreeJumper.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/ThreeJumper.h"
 
-#include "support/TextPicture.h"
+#include "tests/support/TextPicture.h"
 
-#include "PanelOnFormFixture.h"
+#include "tests/setupctrls/PanelOnFormFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 // A w x h JPEG of quality 100; grey pictures take the red channel of `color`.
 inline std::vector<std::uint8_t> EncodeJpeg(int w, int h, bool grey, bool progressive,

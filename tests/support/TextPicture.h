@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
 using TTextPalette = std::map<char, TColor>;
 

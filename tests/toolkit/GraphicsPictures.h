@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
-#include "support/TextPicture.h"
+#include "tests/support/TextPicture.h"
 
 inline const std::map<char, TColor>& Palette() {
   static const std::map<char, TColor> palette{

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
-#include "GraphicsPictures.h"
+#include "tests/toolkit/GraphicsPictures.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "toolkit/Classes.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "ComCtrls.h"
-#include "FormReader.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "StandardClasses.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/FormReader.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StandardClasses.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ComCtrls.h"
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

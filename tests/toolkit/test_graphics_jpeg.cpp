@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "toolkit/Graphics.h"
 
-#include "support/TestJpeg.h"
+#include "tests/support/TestJpeg.h"
 
 namespace {
 

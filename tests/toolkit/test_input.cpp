@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "HeadlessPlatform.h"
-#include "StdCtrls.h"
+#include "toolkit/Forms.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // buttons allow.
 #include <gtest/gtest.h>
 
-#include "HeadlessPlatform.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Menus.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

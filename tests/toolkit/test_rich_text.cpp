@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <ostream>
 
-#include "Cp1252.h"
-#include "HeadlessPlatform.h"
-#include "RichText.h"
-#include "StdCtrls.h"
-#include "Streams.h"
+#include "toolkit/Cp1252.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/RichText.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/Streams.h"
 
 namespace {
 

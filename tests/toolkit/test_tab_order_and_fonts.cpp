@@ -2,8 +2,8 @@
 // follow their parent's font.
 #include <gtest/gtest.h>
 
-#include "HeadlessPlatform.h"
-#include "StdCtrls.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/StdCtrls.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QtProgram.h"
-#include "SetupCtrls.h"
-#include "StandardClasses.h"
-#include "template.h"
+#include "backends/qt/QtProgram.h"
+#include "setupctrls/SetupCtrls.h"
+#include "toolkit/StandardClasses.h"
+#include "app/template.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "X11Session.h"
+#include "tests/x11/X11Session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "X11Session.h"
-#include "Graphics.h"
+#include "tests/x11/X11Session.h"
+#include "toolkit/Graphics.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <dlfcn.h>
 
-#include "HeadlessPlatform.h"
-#include "BoardHighlight.h"
-#include "LLVNDWDM.h"
-#include "template.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/BoardHighlight.h"
+#include "driver/LLVNDWDM.h"
+#include "app/template.h"
 
 TEST(ProgramAndDriver, RunningTheProgramNeverLoadsTheDriverLibrary) {
   {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "LLVNDWDM.h"
-#include "HelpForm.h"
-#include "PCIForm.h"
-#include "StdCtrls.h"
-#include "SupporterHost.h"
+#include "driver/LLVNDWDM.h"
+#include "setupctrls/HelpForm.h"
+#include "setupctrls/PCIForm.h"
+#include "toolkit/StdCtrls.h"
+#include "tests/setupctrls/SupporterHost.h"
 
 namespace {
 
