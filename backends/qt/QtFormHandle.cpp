@@ -51,6 +51,12 @@ bool TQtFormWindow::event(QEvent* event) {
   return result;
 }
 
+bool TQtFormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && FHandle && watched == windowHandle())
+    FHandle->ExposureChanged(windowHandle()->isExposed());
+  return QWidget::eventFilter(watched, event);
+}
+
 void TQtFormWindow::closeEvent(QCloseEvent* event) {
   // The core decides: a secondary form hides, the main form ends the program.
   event->ignore();
@@ -168,12 +174,18 @@ TFrameMetrics TQtFormHandle::FrameMetrics() { return CurrentMetrics(); }
 bool TQtFormHandle::MeasureFrame(TFrameMetrics& metrics, QRect& outer) const {
   QWindow* window = FWindow ? FWindow->windowHandle() : nullptr;
   if (!window || !FWindow->isVisible()) return false;
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  // On X11 a window shown again passes through states in between until the window manager
+  // has framed and mapped it anew: Qt still tells the place it had before it was hidden,
+  // then the window lies unframed at its frame's old corner, then at 0,0 inside a new frame
+  // not yet placed (with the frame margins read at any of these times). Only a window the
+  // X server shows (exposed) tells where it is and what frame it has.
+  if (x11 && (FMapPending || !window->isExposed())) return false;
   const QMargins margins = window->frameMargins();
   const QRect inner = window->geometry();
   // On X11 the frame is known once the window manager has framed the window; a window
-  // that stays unframed for a second has no window manager around it.
-  const bool framed = !margins.isNull() || FForm->BorderStyle() == bsNone ||
-                      QGuiApplication::platformName() != QLatin1String("xcb") ||
+  // that stays unframed for a second after it is shown has no window manager around it.
+  const bool framed = !margins.isNull() || FForm->BorderStyle() == bsNone || !x11 ||
                       FPlatform.TickCount() - FShownAt > 1000;
   if (!framed) return false;
   metrics = TFrameMetrics{margins.left(), margins.top() + MenuHeight(), margins.right(), margins.bottom()};
@@ -201,7 +213,12 @@ void TQtFormHandle::SyncFromWindow() {
   if (FWindow->isMinimized()) return;
   TFrameMetrics metrics;
   QRect outer;
-  if (!MeasureFrame(metrics, outer)) return;
+  if (!MeasureFrame(metrics, outer)) {
+    // The time after a show counts from when the window is shown on the screen.
+    QWindow* window = FWindow->windowHandle();
+    if (FMapPending || (window && !window->isExposed())) FShownAt = FPlatform.TickCount();
+    return;
+  }
   const TFrameMetrics before = CurrentMetrics();
   const bool changed = !FFrameKnown || !(metrics == FMetrics);
   FFrameKnown = true;
@@ -216,12 +233,12 @@ void TQtFormHandle::SyncFromWindow() {
   // or back).
   const TSize shift{metrics.Left + metrics.Right - before.Left - before.Right,
                     metrics.Top + metrics.Bottom - before.Top - before.Bottom};
-  // The place the core keeps is the outer frame's corner. Right after a show the window
-  // system tells of states in between (the client still where it was, margins of the new
-  // frame, a corner at 0,0 while the window is reparented): until the window is reported
-  // where the core put it (or a second has passed), and in any report whose frame differs
-  // from the one before, the place is the core's and only the size is taken. Otherwise a
-  // popup shown again and again would creep by its frame's size each time.
+  // The place the core keeps is the outer frame's corner. Right after the window is shown
+  // on the screen the window system may still tell of a state in between: until the window
+  // is reported where the core put it (or a second has passed), and in any report whose
+  // frame differs from the one before, the place is the core's and only the size is taken.
+  // Otherwise a popup shown again and again would creep by its frame's size, or land in
+  // the screen's corner.
   TRect bounds = FromQRect(outer);
   const TRect kept = FForm->BoundsRect();
   bool keepPlace = changed;
@@ -234,6 +251,10 @@ void TQtFormHandle::SyncFromWindow() {
       FEchoPending = false;
   }
   if (keepPlace) bounds = Bounds(kept.Left, kept.Top, bounds.Width(), bounds.Height());
+  if (!keepPlace) {
+    FPlacedAt = QPoint(bounds.Left, bounds.Top);
+    FPlaced = true;
+  }
   FReporting = true;
   FPlatform.Guard([&] {
     if (changed) Application->WindowFrameChanged(form, shift);
@@ -274,11 +295,16 @@ void TQtFormHandle::PushGeometry() {
   FPushing = true;
   // A window never moved explicitly is placed by the window manager: the first move is
   // made even to the position the widget already reports.
-  if (FWindow->pos() != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
+  // The window is compared with the place it was put at or reported at, not with Qt's
+  // position of it: around a show or hide Qt may reckon the frame's corner from a frame
+  // of a moment before, and a move made from that lands the window a frame's size away.
+  if (!FPlaced || FPlacedAt != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
     // The core placing a shown window anew is a new request: what comes after it is the
     // window system's answer to that, or the user's.
     if (FWindow->isVisible()) FEchoPending = false;
     FWindow->move(framePos);
+    FPlacedAt = framePos;
+    FPlaced = true;
   }
   if (FWindow->size() != inner || !FWindow->testAttribute(Qt::WA_Resized)) FWindow->resize(inner);
   FPushing = false;
@@ -313,6 +339,10 @@ void TQtFormHandle::VisibleChanged() {
   if (!FWindow->isVisible()) {
     FShownAt = FPlatform.TickCount();
     FEchoPending = true;
+    // Qt hears of a hide only later: a window still exposed now is to be hidden first.
+    QWindow* window = FWindow->windowHandle();
+    FMapPending = true;
+    FUnmapPending = window && window->isExposed();
     const TFormBorderStyle style = FForm->BorderStyle();
     AskForCloseButtonOnly(FWindow, style == bsToolWindow || style == bsSizeToolWin || style == bsDialog);
   }
@@ -323,6 +353,18 @@ void TQtFormHandle::VisibleChanged() {
     case wsNormal: FWindow->show(); break;
   }
   FApplyingState = false;
+  // The window's exposure is followed from its first show on (the native window exists).
+  if (QWindow* window = FWindow->windowHandle(); window && window != FWatched) {
+    FWatched = window;
+    window->installEventFilter(FWindow);
+  }
+}
+
+void TQtFormHandle::ExposureChanged(bool exposed) {
+  if (!exposed)
+    FUnmapPending = false;
+  else if (!FUnmapPending)
+    FMapPending = false;
 }
 
 void TQtFormHandle::EnabledChanged() {

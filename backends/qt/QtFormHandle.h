@@ -14,6 +14,7 @@
 
 #include <QMenuBar>
 #include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include "backends/qt/QtHandles.h"
@@ -30,6 +31,7 @@ class TQtFormWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -69,6 +71,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   // The window moved, was resized or changed its state: takes in the frame once the window
   // system has drawn it and reports what the user did.
   void SyncFromWindow();
+  // The window system showed or stopped showing the window (Qt's expose state changed).
+  void ExposureChanged(bool exposed);
   void LayoutChildren();
   // Rebuilds the menu bar from the form's menu now.
   void RebuildMenu();
@@ -99,6 +103,15 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   TFrameMetrics FMetrics;
   unsigned FShownAt = 0;
   bool FEchoPending = false;  // shown, and not yet reported where the core put it
+  // Shown, and not yet mapped anew by the window system; and, for a window shown again
+  // before Qt heard that it was hidden, that notice is still to come.
+  bool FMapPending = false;
+  bool FUnmapPending = false;
+  QPointer<QWindow> FWatched;  // the native window whose exposure is followed
+  // The outer corner the window was last put at or reported at: the core's place is pushed
+  // to the window only when it differs (Qt's own idea of the frame may be out of date).
+  QPoint FPlacedAt;
+  bool FPlaced = false;
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;

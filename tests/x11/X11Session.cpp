@@ -392,4 +392,19 @@ void TX11Session::Click(int x, int y) {
   XFlush(FDisplay);
 }
 
+void TX11Session::Drag(int x, int y, int dx, int dy) {
+  MoveMouse(x, y);
+  Pause(100);
+  XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+  XFlush(FDisplay);
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step) {
+    Pause(20);
+    MoveMouse(x + dx * step / kSteps, y + dy * step / kSteps);
+  }
+  Pause(100);
+  XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
+  XFlush(FDisplay);
+}
+
 void TX11Session::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

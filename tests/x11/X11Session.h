@@ -81,6 +81,8 @@ class TX11Session {
   TXImage GrabSettled(int timeoutMs);
   void MoveMouse(int x, int y);
   void Click(int x, int y);
+  // A drag with the first button from (x, y) by (dx, dy) in small steps, as a hand moves.
+  void Drag(int x, int y, int dx, int dy);
   // The window manager goes away (killed) and comes back.
   void KillWindowManager();
   bool StartWindowManager();

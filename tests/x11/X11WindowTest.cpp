@@ -279,6 +279,45 @@ TEST_F(X11Window, APopupShownAgainAndAgainStaysWhereItOpened) {
   }
 }
 
+// The user drags the pinned popup by its title bar with the window manager, closes it with
+// the close box and hovers the mode block again: it opens where the user left it, and
+// stays there when shown again.
+TEST_F(X11Window, APopupTheUserMovedComesBackWhereItWasMoved) {
+  Start();
+  if (HasFatalFailure()) return;
+  ExpectModePopupInPlace();
+  const Window popup = FX->WaitForWindow("Mode Settings", 1000);
+  ASSERT_NE(popup, 0u);
+  const TXRect client = ClientArea(), board = ExpectedBoard();
+  const int onX = client.X + board.X + kModeMarkerX, onY = client.Y + board.Y + kModeMarkerY;
+  const int offX = onX, offY = client.Y + board.Y + kBoardH + 40;
+  FX->Click(onX, onY);  // pinned: it stays when the pointer leaves
+  TX11Session::Pause(300);
+  const TXRect before = FX->FrameRect(popup), inner = FX->ClientRect(popup);
+  ASSERT_GT(inner.Y - before.Y, 4) << "the popup has no title bar to drag";
+  // The title bar dragged with the mouse.
+  constexpr int kDx = -230, kDy = 140;
+  FX->Drag(before.X + before.W / 2, before.Y + (inner.Y - before.Y) / 2, kDx, kDy);
+  Settled();
+  const TXRect moved = FX->FrameRect(popup);
+  ASSERT_EQ(moved.X, before.X + kDx) << "the window manager did not move the popup";
+  ASSERT_EQ(moved.Y, before.Y + kDy);
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    FX->Close(popup);
+    ASSERT_TRUE(FX->WaitForWindowGone("Mode Settings", 10000)) << "cycle " << cycle;
+    FX->MoveMouse(offX, offY);
+    TX11Session::Pause(100);
+    FX->MoveMouse(onX, onY);
+    ASSERT_NE(FX->WaitForWindow("Mode Settings", 10000), 0u) << "cycle " << cycle;
+    Settled();
+    const TXRect now = FX->FrameRect(popup);
+    EXPECT_EQ(now.X, moved.X) << "cycle " << cycle;
+    EXPECT_EQ(now.Y, moved.Y) << "cycle " << cycle;
+    FX->Click(onX, onY);
+    TX11Session::Pause(100);
+  }
+}
+
 // The screen shrinks under the running program (xrandr): the window manager fits the
 // maximised window to it, the board re-centres, and the popup opens on the screen.
 TEST_F(X11Window, AScreenThatShrinksKeepsTheBoardCentredAndThePopupOnIt) {
