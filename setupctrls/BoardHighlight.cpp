@@ -165,10 +165,12 @@ void TBoardHighlight::Prepare() {
 
 void TBoardHighlight::RenderImages() {
   const int w = Width(), h = Height();
-  for (TBitmap* image : {FNormalImage.get(), FBrightImage.get(), FHotImage.get()}) {
-    image->SetSize(w, h);
-  }
+  // The background as it is now is what every look shows through its ring; the looks
+  // themselves are made from this copy when they are first shown.
+  if (!FBackground) FBackground = std::make_unique<TBitmap>();
+  FBackground->SetSize(w, h);
   const TRect area = Rect(0, 0, w, h);
+  FBackground->Canvas().CopyRect(area, Canvas(), area);
   struct TLook {
     TBitmap* Image;
     float Strength;
@@ -177,7 +179,7 @@ void TBoardHighlight::RenderImages() {
   const TLook looks[3] = {TLook{FNormalImage.get(), FNormalAlpha, false}, TLook{FBrightImage.get(), FBrightAlpha, true},
                           TLook{FHotImage.get(), FHotAlpha, false}};
   for (int i = 0; i < 3; ++i) {
-    looks[i].Image->Canvas().CopyRect(area, Canvas(), area);
+    looks[i].Image->SetSize(0, 0);
     FPendingShade[i] = TPendingShade{true, looks[i].Strength, FRingColor, looks[i].Bright};
   }
 }
@@ -185,9 +187,15 @@ void TBoardHighlight::RenderImages() {
 const TBitmap& TBoardHighlight::Look(int index) const {
   TBitmap& image = index == 1 ? *FBrightImage : (index == 2 ? *FHotImage : *FNormalImage);
   TPendingShade& shade = FPendingShade[index];
-  if (shade.Pending) {
+  if (shade.Pending && FBackground) {
     shade.Pending = false;
+    const int w = FBackground->Width(), h = FBackground->Height();
+    image.SetSize(w, h);
+    const TRect area = Rect(0, 0, w, h);
+    image.Canvas().CopyRect(area, FBackground->Canvas(), area);
     ShadeRing(image, image.Width() - 1, image.Height() - 1, shade.Strength, shade.Colour, shade.Bright);
+    // Every look made: the copy has served.
+    if (!FPendingShade[0].Pending && !FPendingShade[1].Pending && !FPendingShade[2].Pending) FBackground.reset();
   }
   return image;
 }

@@ -148,6 +148,9 @@ class TBoardHighlight : public TGraphicControl {
   std::unique_ptr<TBitmap> FNormalImage;
   std::unique_ptr<TBitmap> FBrightImage;
   std::unique_ptr<TBitmap> FHotImage;
+  // The background copied at the first paint, kept unshaded only while a look still waits
+  // to be made from it: a look is copied and shaded when it is first shown.
+  mutable std::unique_ptr<TBitmap> FBackground;
   // The shading a look still waits for.
   struct TPendingShade {
     bool Pending = false;
