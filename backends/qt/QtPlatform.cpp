@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -264,13 +265,17 @@ void TQtPlatform::PaintBeforeFrame() {
 
 void TQtPlatform::ShowPendingFrames() {
   if (FInPrePaint || FForms.empty() || !Application) return;
-  PaintBeforeFrame();
-  std::vector<TQtFormHandle*> forms = FForms;
-  for (TQtFormHandle* f : forms) {
-    if (std::find(FForms.begin(), FForms.end(), f) == FForms.end()) continue;
+  // Only windows already on the screen: one still waiting for its first frame (the main
+  // form while the window manager maximises it) gets it at its final size, as usual.
+  std::vector<QPointer<QWidget>> shown;
+  for (TQtFormHandle* f : FForms) {
     QWidget* w = f->Widget();
-    if (w && w->isVisible()) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
+    if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) shown.emplace_back(w);
   }
+  if (shown.empty()) return;
+  PaintBeforeFrame();
+  for (const QPointer<QWidget>& w : shown)
+    if (w) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
 
 bool TQtPlatform::IsFormWindow(QObject* object) const {
