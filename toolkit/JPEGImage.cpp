@@ -1,4 +1,5 @@
 // The JPEG graphic: decodes baseline and progressive JPEG with libjpeg into a bitmap.
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -8,6 +9,11 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <jerror.h>
+
+// libjpeg-turbo's extended colour spaces: decoding straight into 32-bit pixels.
+#if !defined(JCS_ALPHA_EXTENSIONS)
+#error "The JPEG graphic needs libjpeg-turbo (JCS_EXT_BGRA)"
+#endif
 
 namespace {
 
@@ -131,14 +137,9 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
                           std::to_string(info.image_height));
   const bool progressive = info.progressive_mode != 0;
 
-#if defined(JCS_ALPHA_EXTENSIONS)
   // The decoder writes the bitmap's own layout (blue, green, red, 0xFF) straight into its rows.
   constexpr J_COLOR_SPACE kOutSpace = JCS_EXT_BGRA;
   constexpr int kOutComponents = 4;
-#else
-  constexpr J_COLOR_SPACE kOutSpace = JCS_RGB;
-  constexpr int kOutComponents = 3;
-#endif
   auto start = [&] {
     info.out_color_space = kOutSpace;
     jpeg_start_decompress(&info);
@@ -150,7 +151,6 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   std::uint32_t* const out = bitmap->Bits();
   auto readPixels = [&] {
     const JDIMENSION width = info.output_width;
-#if defined(JCS_ALPHA_EXTENSIONS)
     while (info.output_scanline < info.output_height) {
       JSAMPROW rows[4];
       const JDIMENSION first = info.output_scanline;
@@ -159,16 +159,6 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
         rows[i] = reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(first + i) * width);
       jpeg_read_scanlines(&info, rows, count);
     }
-#else
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * 3, 1);
-    while (info.output_scanline < info.output_height) {
-      std::uint32_t* dst = out + static_cast<std::size_t>(info.output_scanline) * width;
-      jpeg_read_scanlines(&info, row, 1);
-      const JSAMPLE* src = row[0];
-      for (JDIMENSION x = 0; x < width; ++x, src += 3)
-        dst[x] = kOpaque | (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
-    }
-#endif
     jpeg_finish_decompress(&info);
   };
   if (!Guarded(&error, readPixels)) RaiseJpegError(error);

@@ -12,12 +12,9 @@
 // Exit status 1 when the popup moved or did not open.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
@@ -26,15 +23,9 @@
 #include "setupctrls/PopupForm.h"
 #include "setupctrls/SetupSupporter.h"
 #include "app/template.h"
+#include "tools/SoakReport.h"
 
 namespace {
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 class TSoak {
  public:
@@ -48,8 +39,7 @@ class TSoak {
     if (MainForm->SetSup->HelpForm()) Ui().CloseBox(MainForm->SetSup->HelpForm());
     FMarker = MainForm->ModeHLT;
     FOff = THeadlessPlatform::ScreenPoint(MainForm->BoardImage1, 2, 2);
-    FStartRss = FLastRss = ResidentMegabytes();
-    std::printf("start: rss %.2f MB\n", FStartRss);
+    FReport.Start();
   }
 
   bool Hover(int n) {
@@ -76,22 +66,10 @@ class TSoak {
   // Runs `count` cycles of one kind, reporting every 1000.
   template <typename F>
   void Run(const char* kind, int count, F cycle) {
-    auto lapStart = std::chrono::steady_clock::now();
-    int lapCycles = 0;
+    FReport.BeginRun();
     for (int n = 1; n <= count; ++n) {
       if (!cycle(n)) FFailed = true;
-      ++lapCycles;
-      if (n % 1000 == 0 || n == count) {
-        const auto now = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - lapStart).count() / lapCycles;
-        const double rss = ResidentMegabytes();
-        std::printf("%s %6d: rss %.2f MB (%+.2f since the last report, %+.2f since the start), %.3f ms/cycle, popup at %d,%d\n",
-                    kind, n, rss, rss - FLastRss, rss - FStartRss, ms, FPlace.X, FPlace.Y);
-        std::fflush(stdout);
-        FLastRss = rss;
-        lapStart = now;
-        lapCycles = 0;
-      }
+      FReport.CycleDone(kind, n, count, FPlace.X, FPlace.Y);
     }
   }
 
@@ -135,7 +113,7 @@ class TSoak {
   TPoint FFirst, FPlace;
   int FShows = 0, FMoves = 0;
   bool FFailed = false;
-  double FStartRss = 0, FLastRss = 0;
+  TSoakReport FReport{getpid(), 1000};
 };
 
 int Count(int argc, char** argv, const char* option, int fallback) {

@@ -22,12 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "tests/x11/X11Session.h"
+#include "tools/SoakReport.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ constexpr const char* kPopupTitle = "Mode Settings";
 constexpr int kClickToLeaveMs = 50, kPinnedCheckMs = 50;
 
 using Clock = std::chrono::steady_clock;
-
-double ResidentMegabytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return -1;
-}
 
 struct TPlace {
   int X = 0, Y = 0;
@@ -93,9 +86,8 @@ class TX11Soak {
     if (!Shown("first hover", 0)) return false;
     FX.MoveMouse(FOff.X, FOff.Y);
     if (!WaitMapped(false, 10000)) return Fail("the popup did not hide when the pointer left the mode block");
-    FStartRss = FLastRss = ResidentMegabytes(FX.ProgramPid());
-    std::printf("start: rss %.2f MB\n", FStartRss);
-    std::fflush(stdout);
+    FReport = std::make_unique<TSoakReport>(FX.ProgramPid(), FEvery);
+    FReport->Start();
     return true;
   }
 
@@ -127,22 +119,10 @@ class TX11Soak {
 
   template <typename F>
   bool Run(const char* kind, int count, F cycle) {
-    auto lapStart = Clock::now();
-    int lapCycles = 0;
+    FReport->BeginRun();
     for (int n = 1; n <= count; ++n) {
       if (!cycle(n)) return false;
-      ++lapCycles;
-      if (n % FEvery == 0 || n == count) {
-        const auto now = Clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - lapStart).count() / lapCycles;
-        const double rss = ResidentMegabytes(FX.ProgramPid());
-        std::printf("%s %6d: rss %.2f MB (%+.2f since the last report, %+.2f since the start), %.2f ms/cycle, popup at %d,%d\n",
-                    kind, n, rss, rss - FLastRss, rss - FStartRss, ms, FLast.X, FLast.Y);
-        std::fflush(stdout);
-        FLastRss = rss;
-        lapStart = now;
-        lapCycles = 0;
-      }
+      FReport->CycleDone(kind, n, count, FLast.X, FLast.Y);
     }
     return true;
   }
@@ -214,7 +194,7 @@ class TX11Soak {
   TPlace FOn, FOnOther, FOff, FFirst, FLast;
   int FShows = 0;
   std::map<TPlace, int> FPlaces;
-  double FStartRss = 0, FLastRss = 0;
+  std::unique_ptr<TSoakReport> FReport;
 };
 
 const char* Option(int argc, char** argv, const char* option, const char* fallback) {

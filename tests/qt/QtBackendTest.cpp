@@ -45,16 +45,6 @@ class TRecorder : public TObject {
   int Changes = 0, Clicks = 0, Moves = 0, Closes = 0, Idles = 0, Posted = 0, Ticks = 0;
 };
 
-// Counts the times a widget is hidden.
-class THideCounter : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide) ++Hides;
-    return false;
-  }
-  int Hides = 0;
-};
-
 // Counts the events of one type a widget receives.
 class TEventCounter : public QObject {
  public:
@@ -96,6 +86,17 @@ class QtBackend : public ::testing::Test {
     f->SetPosition(poDesigned);
     f->SetBounds(left, top, width, height);
     return f;
+  }
+  // A panel at 10,20 (120 x 70) on `form` with a blue block at 30,10 (40 x 30) inside it.
+  TBlock* AddPanelWithBlock(TForm* form, TPanel*& panel) {
+    panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 20, 120, 70);
+    auto* block = new TBlock(form);
+    block->SetParent(panel);
+    block->SetBounds(30, 10, 40, 30);
+    block->SetColor(clBlue);
+    return block;
   }
   TMenuItem* AddItem(TMenuItem* parent, TComponent* owner, const String& caption) {
     auto* item = new TMenuItem(owner);
@@ -172,8 +173,8 @@ TEST_F(QtBackend, ShownFormHasCaptionMenuAndTheCoresGeometry) {
   // Maximised and back, in the same native window, to the bounds the user left; the
   // window is never taken down on the way.
   const WId id = window->winId();
-  THideCounter hides;
-  window->installEventFilter(&hides);
+  int hides = 0;
+  TEventCounter hideCounter(window, QEvent::Hide, &hides);
   form->SetWindowState(wsMaximized);
   ASSERT_TRUE(SpinUntil([&] { return window->isMaximized() && agrees(); }));
   EXPECT_EQ(form->Width(), window->screen()->availableGeometry().width());
@@ -181,8 +182,7 @@ TEST_F(QtBackend, ShownFormHasCaptionMenuAndTheCoresGeometry) {
   ASSERT_TRUE(SpinUntil([&] { return !window->isMaximized() && agrees() && form->Width() == 540; }));
   EXPECT_EQ(form->BoundsRect(), Bounds(90, 80, 540, 380));
   EXPECT_EQ(window->winId(), id);
-  EXPECT_EQ(hides.Hides, 0);
-  window->removeEventFilter(&hides);
+  EXPECT_EQ(hides, 0);
 }
 
 TEST_F(QtBackend, ToolWindowStaysAboveTheMainWindowAndKeepsItsMinimumSize) {
@@ -299,15 +299,10 @@ TEST_F(QtBackend, CloseBoxHidesASecondaryFormThroughTheCore) {
 TEST_F(QtBackend, SurfaceShowsTheCoresPixelsAndClicksReachWindowlessControls) {
   TForm* form = NewForm("Paint", 10, 10, 300, 200);
   form->SetColor(clWhite);
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(10, 20, 120, 70);
+  TPanel* panel = nullptr;
+  TBlock* block = AddPanelWithBlock(form, panel);
   panel->SetBevelOuter(bvNone);
   panel->SetColor(clYellow);
-  auto* block = new TBlock(form);
-  block->SetParent(panel);
-  block->SetBounds(30, 10, 40, 30);
-  block->SetColor(clBlue);
   block->OnClick = MakeEvent<&TRecorder::Clicked>(&FRec);
   block->OnMouseMove = MakeEvent<&TRecorder::Moved>(&FRec);
   form->Show();
@@ -341,13 +336,8 @@ TEST_F(QtBackend, AWindowMadeWhileOthersWaitForAFrameComesAfterTheirFrame) {
   // A hover lights a marker and opens a window in the same step: the lit marker must not
   // wait until the new window is made.
   TForm* form = NewForm("Board", 10, 10, 300, 200);
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(10, 20, 120, 70);
-  auto* block = new TBlock(form);
-  block->SetParent(panel);
-  block->SetBounds(30, 10, 40, 30);
-  block->SetColor(clBlue);
+  TPanel* panel = nullptr;
+  TBlock* block = AddPanelWithBlock(form, panel);
   form->Show();
   QWidget* panelWidget = NativeWidget(panel);
   ASSERT_TRUE(SpinUntil([&] { return panelWidget && panelWidget->isVisible() && !panel->SurfaceDirty(); }));
