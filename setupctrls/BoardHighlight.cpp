@@ -153,6 +153,10 @@ void TBoardHighlight::Paint() {
   BitBlt(Canvas().Handle(), 0, 0, Width(), Height(), image->Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
+bool TBoardHighlight::PaintsOpaque() const {
+  return FPrepared && FLookSize.cx == Width() && FLookSize.cy == Height() && Width() > 0 && Height() > 0;
+}
+
 void TBoardHighlight::Prepare() {
   RenderImages();
   if (TWinControl* board = BoardImageParent()) {
@@ -169,6 +173,7 @@ void TBoardHighlight::RenderImages() {
   // themselves are made from this copy when they are first shown.
   if (!FBackground) FBackground = std::make_unique<TBitmap>();
   FBackground->SetSize(w, h);
+  FLookSize = TSize{w, h};
   const TRect area = Rect(0, 0, w, h);
   FBackground->Canvas().CopyRect(area, Canvas(), area);
   struct TLook {

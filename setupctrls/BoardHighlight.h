@@ -72,6 +72,9 @@ class TBoardHighlight : public TGraphicControl {
   // The first paint renders the looks and takes the menu; every paint then copies the
   // look that FLit and FActive choose.
   void Paint() override;
+  // Once prepared, a paint covers the whole marker with a look as long as the marker keeps
+  // the size its looks were made at.
+  bool PaintsOpaque() const override;
   // The inherited click (OnClick), then PinPopups.
   void Click() override;
 
@@ -159,6 +162,7 @@ class TBoardHighlight : public TGraphicControl {
     bool Bright = false;
   };
   mutable TPendingShade FPendingShade[3];
+  TSize FLookSize{};  // the size the looks are made at
   float FNormalAlpha = 0.5f;
   float FBrightAlpha = 1.0f;
   float FHotAlpha = 0.75f;

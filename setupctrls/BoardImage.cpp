@@ -186,6 +186,32 @@ TRect TBoardImage::DestRect() const {
 }
 
 void TBoardImage::Paint() {
+  PlaceOnForm();
+  TFlagRestorer restore(FDrawing);
+  FDrawing = true;
+  Canvas().StretchDraw(DestRect(), FPicture->Graphic());
+}
+
+bool TBoardImage::FillNewSurface(TBitmap& surface, const TSize& extent) {
+  TGraphic* graphic = FPicture->Graphic();
+  if (!graphic || !ControlStyle().Contains(csOpaque) || graphic->Transparent()) return false;
+  const TRect whole = Rect(0, 0, extent.cx, extent.cy);
+  if (ClientRect() != whole || DestRect() != whole || graphic->Width() != extent.cx || graphic->Height() != extent.cy)
+    return false;
+  if (!graphic->MovePixelsTo(surface)) return false;
+  PlaceOnForm();
+  return true;
+}
+
+void TBoardImage::ParentSizeChanged() {
+  if (!FPositionSaved) {
+    TCustomPanel::ParentSizeChanged();
+    return;
+  }
+  PlaceOnForm();
+}
+
+void TBoardImage::PlaceOnForm() {
   if (!FPositionSaved) {
     FDesignLeft = Left();
     FDesignTop = Top();
@@ -196,9 +222,6 @@ void TBoardImage::Paint() {
     SetLeft(Div(Parent()->Width() - Width(), 2));
     SetTop(Div(Parent()->Height() - Height(), 2));
   }
-  TFlagRestorer restore(FDrawing);
-  FDrawing = true;
-  Canvas().StretchDraw(DestRect(), FPicture->Graphic());
 }
 
 void TBoardImage::CMActivateFirst(TMessage& message) {

@@ -75,6 +75,18 @@ class TBoardImage : public TCustomPanel {
   bool DoPaletteChange();
   // The rectangle the picture is drawn into, in the control's coordinates.
   TRect DestRect() const;
+  // Paint's first part: records the first-paint position and centres the control in its
+  // parent (outer size).
+  void PlaceOnForm();
+  // A new surface that the picture covers exactly at 1:1 (opaque, drawn into the whole
+  // client area at its own size) takes the picture's decoded pixels instead of a copy of
+  // them; the control is placed as Paint places it. The picture decodes again only if it
+  // must be drawn later.
+  bool FillNewSurface(TBitmap& surface, const TSize& extent) override;
+  // Once painted, the control is placed anew at once, as Paint places it; what it shows
+  // does not depend on its place, so it is not painted again. Before its first paint it
+  // paints as any control.
+  void ParentSizeChanged() override;
   void AdjustSize();
   // Hands the message to First's mouse-enter handling, clicks First, hands the message to
   // First's mouse-leave handling. Nothing happens without a First marker.

@@ -110,6 +110,21 @@ void TBitmap::Assign(TPersistent* source) {
   TGraphic::Assign(source);
 }
 
+void TBitmap::TakePixels(TBitmap& source) {
+  if (&source == this) return;
+  FPixels.swap(source.FPixels);
+  FWidth = source.FWidth;
+  FHeight = source.FHeight;
+  FPixelFormat = source.FPixelFormat;
+  std::vector<std::uint32_t>().swap(source.FPixels);
+  source.FWidth = 0;
+  source.FHeight = 0;
+  TargetPixels(*this);
+  TargetPixels(source);
+  Changed();
+  source.Changed();
+}
+
 // Nearest neighbour into `dest`. A transparent bitmap leaves the pixels of its bottom-left
 // pixel's colour undrawn.
 void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {

@@ -401,11 +401,13 @@ void TWinControl::BoundsChanged(bool moved, bool sized) {
     Realign();
   }
   // Windowed children that place themselves at paint time from their parent's size (a
-  // board image centres itself) paint again whenever that size changes, whether the
-  // change came from code, the user or the window system.
+  // board image centres itself) are told whenever that size changes, whether the change
+  // came from code, the user or the window system.
   if (clientSized || sized)
-    for (size_t i = 0; i < FWinControls.size(); ++i) FWinControls[i]->Invalidate();
+    for (size_t i = 0; i < FWinControls.size(); ++i) FWinControls[i]->ParentSizeChanged();
 }
+
+void TWinControl::ParentSizeChanged() { Invalidate(); }
 
 void TWinControl::SetVisible(bool v) {
   if (FVisible == v) return;

@@ -128,6 +128,9 @@ class TControl : public TComponent {
   // Paints what is invalid now.
   virtual void Update();
   void Repaint() { Invalidate(); Update(); }
+  // True when the control's paint covers every pixel of its bounds, so that a parent need
+  // not paint beneath it: by default when its style has csOpaque.
+  virtual bool PaintsOpaque() const { return FControlStyle.Contains(csOpaque); }
   virtual void BringToFront();
   virtual void SendToBack();
 
@@ -266,8 +269,10 @@ class TWinControl : public TControl {
   TBitmap* Surface() { return FSurface.get(); }
   // True for containers that paint a surface; native widgets answer false.
   virtual bool HasSurface() const { return true; }
-  // Paints the invalid part of the surface: background, then every visible windowless
-  // child in child order, each clipped to itself.
+  // Paints the invalid part of the surface, one invalid rectangle after the other:
+  // background and the control's own paint (left out where an opaque windowless child
+  // covers the whole rectangle), then every visible windowless child in child order, each
+  // clipped to itself.
   void PaintSurface();
   // The size the surface has once painted, from the client origin. A control that paints
   // nothing of its own needs a surface only as far as its windowless children reach (none
@@ -278,7 +283,9 @@ class TWinControl : public TControl {
   // Paints the whole surface now, whatever is invalid.
   void PaintSurfaceFully();
   bool SurfaceDirty() const { return !FDirty.IsEmpty(); }
+  // The bounds of everything invalid, and the rectangles that make it up.
   const TRect& DirtyRect() const { return FDirty; }
+  const std::vector<TRect>& DirtyRects() const { return FDirtyRects; }
   void InvalidateRect(const TRect& r);
   void Invalidate() override;
   void Update() override;
@@ -311,6 +318,14 @@ class TWinControl : public TControl {
   virtual void PaintWindow(TCanvas& canvas) {}
   // True for controls whose PaintWindow draws something of their own.
   virtual bool PaintsOwnContent() const { return false; }
+  // Called instead of sizing the surface when it must take a new size: a control whose
+  // background and own paint are a picture it can hand over without copying may fill
+  // `surface` with it at `extent` and answer true. That paint then leaves out the
+  // background and PaintWindow (the windowless children paint as usual).
+  virtual bool FillNewSurface(TBitmap& surface, const TSize& extent);
+  // The parent's size changed: by default the control paints again, so that one that
+  // places itself while painting is placed anew.
+  virtual void ParentSizeChanged();
   // Makes the backend handle of this control's kind.
   virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
   void BoundsChanged(bool moved, bool sized) override;
@@ -329,12 +344,20 @@ class TWinControl : public TControl {
   std::unique_ptr<TBitmap> FSurface;
   std::unique_ptr<TCanvas> FSurfaceCanvas;
   TRect FDirty;
+  std::vector<TRect> FDirtyRects;
   int FAlignLevel = 0;
   bool FAutoSize = false;
   bool FPainting = false;
   TSize FLastClientSize;
 
   friend class TControl;
+
+ private:
+  void AddDirtyRect(const TRect& r);
+  void ClearDirty();
+  void SetAllDirty();
+  bool CoveredByChild(const TRect& clip) const;
+  void PaintSurfaceRect(const TRect& clip, bool filled);
 };
 
 class TCustomControl : public TWinControl {

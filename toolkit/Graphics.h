@@ -189,6 +189,7 @@ ITextService& DefaultTextService();
 // ---------------------------------------------------------------------------------------
 
 class TGraphic;
+class TBitmap;
 
 enum class TCopyMode : Byte { cmSrcCopy };
 constexpr Cardinal SRCCOPY = 0x00CC0020;
@@ -283,6 +284,10 @@ class TGraphic : public TPersistent {
   // Draws the graphic scaled into `dest` of the canvas.
   virtual void Draw(TCanvas& canvas, const TRect& dest) = 0;
   virtual void LoadFromBytes(const std::vector<std::uint8_t>& data) = 0;
+  // A graphic that can make its pixels again from its own data moves them into `target`
+  // (which takes the graphic's size) instead of keeping a second copy, and answers true;
+  // it makes them again when next drawn. Others leave `target` alone and answer false.
+  virtual bool MovePixelsTo(TBitmap& /*target*/) { return false; }
   TNotifyEvent OnChange;
 
  protected:
@@ -320,6 +325,9 @@ class TBitmap : public TGraphic {
   // of 4 bytes each (blue, green, red, unused), rows top-down; the unused byte is stored
   // as 0xFF. Raises EInvalidGraphic when the length does not match the size.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
+  // Takes `source`'s pixels, size and pixel format without copying them; `source` is left
+  // empty (0 x 0).
+  void TakePixels(TBitmap& source);
 
  private:
   void Resize(int w, int h);
@@ -341,14 +349,20 @@ class TJPEGImage : public TGraphic {
   // Decodes baseline and progressive JPEG; raises EInvalidGraphic on a broken stream.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
   void Draw(TCanvas& canvas, const TRect& dest) override;
+  // Hands the decoded pixels over; the stream is decoded again when next needed.
+  bool MovePixelsTo(TBitmap& target) override;
   bool ProgressiveEncoding() const { return FProgressive; }
   const std::vector<std::uint8_t>& Data() const { return FData; }
-  // The decoded picture.
+  // The decoded picture, decoded again first when its pixels were handed over.
   TBitmap& Bitmap();
+  // Whether the graphic holds its decoded pixels now.
+  bool HoldsPixels() const { return FBitmap != nullptr; }
 
  private:
   std::vector<std::uint8_t> FData;
-  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TBitmap> FBitmap;  // the decoded pixels; none while handed over
+  int FWidth = 0;
+  int FHeight = 0;
   bool FProgressive = false;
 };
 

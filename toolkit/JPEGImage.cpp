@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "toolkit/Graphics.h"
 
@@ -66,55 +67,8 @@ struct TDecompressGuard {
   throw EInvalidGraphic(String("JPEG error #") + std::to_string(error.Manager.msg_code) + ": " + error.Message);
 }
 
-}  // namespace
-
-TK_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
-
-TJPEGImage::TJPEGImage() = default;
-
-TJPEGImage::~TJPEGImage() = default;
-
-int TJPEGImage::Width() const { return FBitmap ? FBitmap->Width() : 0; }
-
-int TJPEGImage::Height() const { return FBitmap ? FBitmap->Height() : 0; }
-
-TBitmap& TJPEGImage::Bitmap() {
-  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
-  return *FBitmap;
-}
-
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
-  if (FBitmap) FBitmap->Draw(canvas, dest);
-}
-
-void TJPEGImage::Assign(TPersistent* source) {
-  if (source == nullptr) {
-    FData.clear();
-    FBitmap.reset();
-    FProgressive = false;
-    Changed();
-    return;
-  }
-  if (auto* other = dynamic_cast<TJPEGImage*>(source)) {
-    if (other == this) return;
-    std::unique_ptr<TBitmap> bitmap;
-    if (other->FBitmap) {
-      bitmap = std::make_unique<TBitmap>();
-      bitmap->Assign(other->FBitmap.get());
-    }
-    FData = other->FData;
-    FBitmap = std::move(bitmap);
-    FProgressive = other->FProgressive;
-    FTransparent = other->FTransparent;
-    Changed();
-    return;
-  }
-  TGraphic::Assign(source);
-}
-
-// Decodes to RGB (grey pictures too) into a new bitmap; the image changes only when the
-// whole stream decoded.
-void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
+// Decodes a whole stream into a new bitmap; raises EInvalidGraphic when it is broken.
+std::unique_ptr<TBitmap> Decode(const std::vector<std::uint8_t>& data, bool& progressive) {
   if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
   jpeg_decompress_struct info{};
   TJpegError error{};
@@ -135,7 +89,7 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   if (pixels == 0 || pixels > kMaxPixels)
     throw EInvalidGraphic("JPEG error: unsupported picture size " + std::to_string(info.image_width) + " x " +
                           std::to_string(info.image_height));
-  const bool progressive = info.progressive_mode != 0;
+  progressive = info.progressive_mode != 0;
 
   // The decoder writes the bitmap's own layout (blue, green, red, 0xFF) straight into its rows.
   constexpr J_COLOR_SPACE kOutSpace = JCS_EXT_BGRA;
@@ -162,8 +116,81 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
     jpeg_finish_decompress(&info);
   };
   if (!Guarded(&error, readPixels)) RaiseJpegError(error);
+  return bitmap;
+}
 
+}  // namespace
+
+TK_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
+
+TJPEGImage::TJPEGImage() = default;
+
+TJPEGImage::~TJPEGImage() = default;
+
+int TJPEGImage::Width() const { return FWidth; }
+
+int TJPEGImage::Height() const { return FHeight; }
+
+// A stream that decoded once decodes again; only memory can fail then.
+TBitmap& TJPEGImage::Bitmap() {
+  if (!FBitmap) {
+    if (FData.empty()) {
+      FBitmap = std::make_unique<TBitmap>();
+    } else {
+      bool progressive = false;
+      FBitmap = Decode(FData, progressive);
+    }
+  }
+  return *FBitmap;
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
+  if (!Empty()) Bitmap().Draw(canvas, dest);
+}
+
+bool TJPEGImage::MovePixelsTo(TBitmap& target) {
+  if (Empty()) return false;
+  target.TakePixels(Bitmap());
+  FBitmap.reset();
+  return true;
+}
+
+void TJPEGImage::Assign(TPersistent* source) {
+  if (source == nullptr) {
+    FData.clear();
+    FBitmap.reset();
+    FWidth = FHeight = 0;
+    FProgressive = false;
+    Changed();
+    return;
+  }
+  if (auto* other = dynamic_cast<TJPEGImage*>(source)) {
+    if (other == this) return;
+    std::unique_ptr<TBitmap> bitmap;
+    if (other->FBitmap) {
+      bitmap = std::make_unique<TBitmap>();
+      bitmap->Assign(other->FBitmap.get());
+    }
+    FData = other->FData;
+    FBitmap = std::move(bitmap);
+    FWidth = other->FWidth;
+    FHeight = other->FHeight;
+    FProgressive = other->FProgressive;
+    FTransparent = other->FTransparent;
+    Changed();
+    return;
+  }
+  TGraphic::Assign(source);
+}
+
+// Decodes to RGB (grey pictures too) into a new bitmap; the image changes only when the
+// whole stream decoded.
+void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
+  bool progressive = false;
+  std::unique_ptr<TBitmap> bitmap = Decode(data, progressive);
   FData = data;
+  FWidth = bitmap->Width();
+  FHeight = bitmap->Height();
   FBitmap = std::move(bitmap);
   FProgressive = progressive;
   Changed();

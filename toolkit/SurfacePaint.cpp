@@ -3,6 +3,7 @@
 #include "toolkit/Controls.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "toolkit/Forms.h"
 
@@ -23,6 +24,7 @@ void TWinControl::InvalidateRect(const TRect& r) {
   TRect clipped = IntersectRect(r, ClientRect());
   if (clipped.IsEmpty()) return;
   FDirty = UnionRect(FDirty, clipped);
+  AddDirtyRect(clipped);
   if (Application) Application->SurfaceInvalidated(this);
   if (FNative) FNative->Invalidate(clipped);
 }
@@ -40,40 +42,97 @@ void TWinControl::PaintBackground(TCanvas& canvas, const TRect& clip) {
   canvas.FillRect(clip);
 }
 
+// The invalid area is kept as a few rectangles, so that two small areas far apart do not
+// make the whole band between them invalid. Beyond kMaxDirtyRects they merge into one.
+void TWinControl::AddDirtyRect(const TRect& r) {
+  constexpr std::size_t kMaxDirtyRects = 8;
+  for (const TRect& d : FDirtyRects)
+    if (IntersectRect(d, r) == r) return;
+  FDirtyRects.erase(std::remove_if(FDirtyRects.begin(), FDirtyRects.end(),
+                                   [&](const TRect& d) { return IntersectRect(d, r) == d; }),
+                    FDirtyRects.end());
+  if (FDirtyRects.size() < kMaxDirtyRects) {
+    FDirtyRects.push_back(r);
+    return;
+  }
+  FDirtyRects.assign(1, FDirty);
+}
+
+void TWinControl::ClearDirty() {
+  FDirty = TRect{};
+  FDirtyRects.clear();
+}
+
+void TWinControl::SetAllDirty() {
+  ClearDirty();
+  FDirty = ClientRect();
+  if (!FDirty.IsEmpty()) FDirtyRects.push_back(FDirty);
+}
+
+bool TWinControl::FillNewSurface(TBitmap&, const TSize&) { return false; }
+
+bool TWinControl::CoveredByChild(const TRect& clip) const {
+  for (const TControl* c : FControls)
+    if (c->Visible() && dynamic_cast<const TGraphicControl*>(c) && c->PaintsOpaque() &&
+        IntersectRect(c->BoundsRect(), clip) == clip)
+      return true;
+  return false;
+}
+
 void TWinControl::PaintSurface() {
   if (!HasSurface()) {
-    FDirty = TRect{};
+    ClearDirty();
     return;
   }
   const TSize extent = SurfaceExtent();
+  bool filled = false;
   if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
-    FSurface->SetSize(extent.cx, extent.cy);
-    FDirty = ClientRect();
+    if (!FPainting && extent.cx > 0 && extent.cy > 0) filled = FillNewSurface(*FSurface, extent);
+    if (filled && (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy)) filled = false;
+    if (!filled) FSurface->SetSize(extent.cx, extent.cy);
+    SetAllDirty();
   }
-  TRect clip = IntersectRect(FDirty, Rect(0, 0, extent.cx, extent.cy));
-  FDirty = TRect{};
-  if (clip.IsEmpty() || FPainting) return;
+  const TRect surfaceRect = Rect(0, 0, extent.cx, extent.cy);
+  std::vector<TRect> rects;
+  rects.swap(FDirtyRects);
+  ClearDirty();
+  if (FPainting) return;
+  for (const TRect& r : rects) {
+    const TRect clip = IntersectRect(r, surfaceRect);
+    if (clip.IsEmpty()) continue;
+    // A paint handler may free its own control, or this one with it: nothing of a freed
+    // control is touched afterwards.
+    TControlWatch self(this);
+    PaintSurfaceRect(clip, filled);
+    if (!self.Alive()) return;
+    filled = false;
+  }
+}
+
+void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
   FPainting = true;
-  // A paint handler may free its own control, or this one with it: nothing of a freed
-  // control is touched afterwards.
   TControlWatch self(this);
   TPixelBuffer buffer = FSurface->Buffer();
   TCanvas& canvas = *FSurfaceCanvas;
-  canvas.SetTarget(buffer, Point(0, 0), clip);
-  try {
-    PaintBackground(canvas, clip);
-    PaintWindow(canvas);
-  } catch (...) {
-    // A failed Paint must not leave the surface marked as painting: it would never paint
-    // again.
-    if (self.Alive()) {
-      canvas.ClearTarget();
-      FPainting = false;
+  // The control's own paint is left out where the surface already holds it, or where an
+  // opaque windowless child covers all of the area (it paints every pixel of it anyway).
+  if (!filled && !CoveredByChild(clip)) {
+    canvas.SetTarget(buffer, Point(0, 0), clip);
+    try {
+      PaintBackground(canvas, clip);
+      PaintWindow(canvas);
+    } catch (...) {
+      // A failed Paint must not leave the surface marked as painting: it would never paint
+      // again.
+      if (self.Alive()) {
+        canvas.ClearTarget();
+        FPainting = false;
+      }
+      throw;
     }
-    throw;
+    if (!self.Alive()) return;
+    canvas.ClearTarget();
   }
-  if (!self.Alive()) return;
-  canvas.ClearTarget();
   // Children may reorder or resize themselves while painting: re-read the list each step.
   for (size_t i = 0; i < FControls.size(); ++i) {
     TControl* child = FControls[i];
@@ -121,7 +180,7 @@ bool TWinControl::SurfaceCurrent() const {
 }
 
 void TWinControl::PaintSurfaceFully() {
-  FDirty = ClientRect();
+  SetAllDirty();
   PaintSurface();
 }
 

@@ -118,3 +118,22 @@ TEST_F(MainFormHighlights, TheStartRequestLightsBothModeSettingsMarkers) {
   Form->BoardImage1->Perform(CM_ACTIVATEFIRST, 0, 0);
   EXPECT_EQ(LitNames(), "ModeHLT ModeHLT2");
 }
+
+// The board photograph is held once: its decoded pixels became the board image's surface,
+// and neither hovering every marker nor a new size of the form decodes it again.
+TEST_F(MainFormHighlights, ThePhotographIsHeldOnceThroughHoversAndResizes) {
+  auto* jpeg = dynamic_cast<TJPEGImage*>(Form->BoardImage1->Picture()->Graphic());
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_FALSE(jpeg->HoldsPixels());
+  for (TBoardHighlight* h : Highlights()) Ui.MoveToCentre(h);
+  Form->SetBounds(0, 0, 1000, 900);
+  Ui.ProcessMessages();
+  EXPECT_EQ(Form->BoardImage1->Left(), (1000 - 600) / 2);
+  EXPECT_FALSE(jpeg->HoldsPixels());
+  for (TBoardHighlight* h : Highlights()) {
+    const TBitmap& look = h->Lit() && h->Active()   ? h->BrightImage()
+                          : h->Lit() || h->Active() ? h->HotImage()
+                                                    : h->NormalImage();
+    EXPECT_EQ(DiffersFrom(h, look), 0) << h->Name();
+  }
+}

@@ -140,6 +140,65 @@ TEST(JpegTest, AssignCopiesAndDrawPlacesTheDecodedPicture) {
   EXPECT_TRUE(copy.Data().empty());
 }
 
+// The decoded pixels can be handed to a bitmap without a copy; the graphic keeps its
+// stream and size and decodes the same pixels again when it is drawn or copied.
+TEST(JpegTest, HandsItsPixelsOverAndDecodesThemAgainWhenNeeded) {
+  TJPEGImage image;
+  image.LoadFromBytes(RedBlueJpeg(true));
+  const std::vector<std::uint32_t> decoded(image.Bitmap().Bits(), image.Bitmap().Bits() + 16 * 8);
+
+  TBitmap surface(3, 3);
+  ASSERT_TRUE(image.MovePixelsTo(surface));
+  EXPECT_FALSE(image.HoldsPixels());
+  EXPECT_EQ(image.Width(), 16);
+  EXPECT_EQ(image.Height(), 8);
+  ASSERT_EQ(surface.Width(), 16);
+  ASSERT_EQ(surface.Height(), 8);
+  EXPECT_EQ(std::vector<std::uint32_t>(surface.Bits(), surface.Bits() + 16 * 8), decoded);
+  EXPECT_TRUE(Near(surface.Canvas().Pixels(15, 7), clBlue));  // the bitmap's canvas draws on the new pixels
+
+  TJPEGImage copy;
+  copy.Assign(&image);
+  EXPECT_FALSE(copy.HoldsPixels());
+  EXPECT_EQ(copy.Width(), 16);
+  EXPECT_EQ(std::vector<std::uint32_t>(copy.Bitmap().Bits(), copy.Bitmap().Bits() + 16 * 8), decoded);
+
+  TBitmap target(20, 10);
+  target.Canvas().Draw(2, 1, &image);
+  EXPECT_TRUE(image.HoldsPixels());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(target.Bits()[(y + 1) * 20 + x + 2], decoded[static_cast<std::size_t>(y) * 16 + x]) << x << "," << y;
+
+  // An empty graphic and a plain bitmap keep theirs and leave the target alone.
+  TJPEGImage empty;
+  TBitmap untouched(2, 2);
+  EXPECT_FALSE(empty.MovePixelsTo(untouched));
+  TBitmap plain(4, 4);
+  EXPECT_FALSE(plain.MovePixelsTo(untouched));
+  EXPECT_EQ(untouched.Width(), 2);
+  EXPECT_EQ(plain.Width(), 4);
+}
+
+// A bitmap takes another's pixels and size; the other is left empty and both canvases
+// draw on their own pixels.
+TEST(BitmapTest, TakePixelsMovesThePixelsAndEmptiesTheSource) {
+  TBitmap source(5, 4);
+  source.Canvas().SetPixels(4, 3, clRed);
+  const std::uint32_t* pixels = source.Bits();
+  TBitmap target(2, 2);
+  target.TakePixels(source);
+  EXPECT_EQ(target.Width(), 5);
+  EXPECT_EQ(target.Height(), 4);
+  EXPECT_EQ(target.Bits(), pixels);
+  EXPECT_EQ(target.Canvas().Pixels(4, 3), clRed);
+  EXPECT_EQ(source.Width(), 0);
+  EXPECT_EQ(source.Height(), 0);
+  EXPECT_EQ(source.Canvas().Pixels(0, 0), -1);
+  target.TakePixels(target);
+  EXPECT_EQ(target.Width(), 5);
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(PictureTest, SetGraphicTakesACopyAndNotifies) {
