@@ -97,13 +97,20 @@ void TWinControl::PaintSurface() {
   rects.swap(FDirtyRects);
   ClearDirty();
   if (FPainting) return;
-  for (const TRect& r : rects) {
-    const TRect clip = IntersectRect(r, surfaceRect);
+  // A paint handler may free its own control, or this one with it: nothing of a freed
+  // control is touched afterwards.
+  TControlWatch self(this);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const TRect clip = IntersectRect(rects[i], surfaceRect);
     if (clip.IsEmpty()) continue;
-    // A paint handler may free its own control, or this one with it: nothing of a freed
-    // control is touched afterwards.
-    TControlWatch self(this);
-    PaintSurfaceRect(clip, filled);
+    try {
+      PaintSurfaceRect(clip, filled);
+    } catch (...) {
+      // The rectangles not reached yet stay invalid for the next pass.
+      if (self.Alive())
+        for (std::size_t j = i + 1; j < rects.size(); ++j) InvalidateRect(rects[j]);
+      throw;
+    }
     if (!self.Alive()) return;
     filled = false;
   }

@@ -20,11 +20,16 @@ class TRecordingControl : public TCustomControl {
   }
   void Paint() override {
     Clips.push_back(Canvas().ClipRect());
+    if (ThrowOnce) {
+      ThrowOnce = false;
+      throw Exception("paint failed");
+    }
     Canvas().Brush().SetColor(FillColour);
     Canvas().FillRect(ClientRect());
   }
   std::vector<TRect> Clips;
   TColor FillColour = clGreen;
+  bool ThrowOnce = false;
 
   // When set, a new surface is filled with FillColour here and Paint is not needed for it.
   bool FillsNewSurface = false;
@@ -118,6 +123,20 @@ TEST_F(SurfacePaint, InvalidAreasFarApartArePaintedEachOnItsOwn) {
   TRect painted{};
   for (const TRect& r : Control->Clips) painted = UnionRect(painted, r);
   EXPECT_EQ(painted, Rect(0, 0, 225, 115));  // every area painted, whatever merged
+}
+
+// A paint that fails is reported; the invalid areas it kept from painting are painted
+// on a later pass.
+TEST_F(SurfacePaint, AreasLeftByAFailedPaintArePaintedLater) {
+  ShowAndPaint();
+  Control->ThrowOnce = true;
+  Control->InvalidateRect(Rect(10, 10, 20, 20));
+  Control->InvalidateRect(Rect(200, 150, 210, 160));
+  Session.Platform().ProcessMessages();
+  Session.Platform().ProcessMessages();
+  EXPECT_EQ(Session.Platform().Errors().size(), 1u);
+  EXPECT_EQ(Control->Clips, (std::vector<TRect>{Rect(10, 10, 20, 20), Rect(200, 150, 210, 160)}));
+  EXPECT_FALSE(Control->SurfaceDirty());
 }
 
 // Where an opaque windowless child covers the whole invalid area, the control's own
