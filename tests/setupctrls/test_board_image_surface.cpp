@@ -27,14 +27,18 @@ std::vector<std::uint8_t> BlocksJpeg() {
 
 class BoardSurface : public ::testing::Test {
  protected:
-  BoardSurface() {
+  BoardSurface() { MakeBoard(kW, kH, true, false); }
+
+  // A new form with a board image of w x h at (10, 10) showing the blocks picture.
+  void MakeBoard(int w, int h, bool stretch, bool transparent) {
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(0, 0, 300, 250);
     Image = new TBoardImage(Form.get());
     Image->SetParent(Form.get());
     Image->SetAutoSize(false);
-    Image->SetBounds(10, 10, kW, kH);
-    Image->SetStretch(true);
+    Image->SetBounds(10, 10, w, h);
+    Image->SetStretch(stretch);
+    Image->SetTransparent(transparent);
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(BlocksJpeg());
     Photo.Assign(&jpeg.Bitmap());
@@ -98,17 +102,7 @@ TEST_F(BoardSurface, APictureThatCoversTheBoardAtOneToOneBecomesItsSurface) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 300, 250);
-    Image = new TBoardImage(Form.get());
-    Image->SetParent(Form.get());
-    Image->SetAutoSize(false);
-    Image->SetBounds(10, 10, c.Width, c.Height);
-    Image->SetStretch(c.Stretch);
-    Image->SetTransparent(c.Transparent);
-    TJPEGImage jpeg;
-    jpeg.LoadFromBytes(BlocksJpeg());
-    Image->Picture()->SetGraphic(&jpeg);
+    MakeBoard(c.Width, c.Height, c.Stretch, c.Transparent);
     ShowAndPaint();
     EXPECT_EQ(Jpeg()->HoldsPixels(), !c.Handed);
     EXPECT_EQ(Image->Left(), (300 - c.Width) / 2);
