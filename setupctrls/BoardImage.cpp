@@ -195,8 +195,9 @@ void TBoardImage::Paint() {
 bool TBoardImage::FillNewSurface(TBitmap& surface, const TSize& extent) {
   TGraphic* graphic = FPicture->Graphic();
   if (!graphic || !ControlStyle().Contains(csOpaque) || graphic->Transparent()) return false;
-  const TRect whole = Rect(0, 0, extent.cx, extent.cy);
-  if (ClientRect() != whole || DestRect() != whole || graphic->Width() != extent.cx || graphic->Height() != extent.cy)
+  // An opaque control's surface is its whole client area: the picture must be drawn into
+  // all of it at its own size.
+  if (DestRect() != Rect(0, 0, extent.cx, extent.cy) || graphic->Width() != extent.cx || graphic->Height() != extent.cy)
     return false;
   if (!graphic->MovePixelsTo(surface)) return false;
   PlaceOnForm();

@@ -1,6 +1,7 @@
 // Graphics, the 32-bit bitmap, pictures and the graphic class registry.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/Graphics.h"
 
@@ -112,13 +113,10 @@ void TBitmap::Assign(TPersistent* source) {
 
 void TBitmap::TakePixels(TBitmap& source) {
   if (&source == this) return;
-  FPixels.swap(source.FPixels);
-  FWidth = source.FWidth;
-  FHeight = source.FHeight;
+  FPixels = std::exchange(source.FPixels, {});
+  FWidth = std::exchange(source.FWidth, 0);
+  FHeight = std::exchange(source.FHeight, 0);
   FPixelFormat = source.FPixelFormat;
-  std::vector<std::uint32_t>().swap(source.FPixels);
-  source.FWidth = 0;
-  source.FHeight = 0;
   TargetPixels(*this);
   TargetPixels(source);
   Changed();

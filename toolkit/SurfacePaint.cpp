@@ -87,7 +87,7 @@ void TWinControl::PaintSurface() {
   const TSize extent = SurfaceExtent();
   bool filled = false;
   if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
-    if (!FPainting && extent.cx > 0 && extent.cy > 0) filled = FillNewSurface(*FSurface, extent);
+    if (!FPainting) filled = FillNewSurface(*FSurface, extent);
     if (filled && (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy)) filled = false;
     if (!filled) FSurface->SetSize(extent.cx, extent.cy);
     SetAllDirty();
