@@ -227,6 +227,7 @@ void TBoardHighlight::CMMouseEnter(TMessage& message) {
   FLit = true;
   Invalidate();
   if (FCreatePopup) ShowPopup();
+  AccessChanged(acState, {asHot, asExpanded, asChecked});
   if (message.WParam == 1) return;
   ForEachLinked([](TBoardHighlight* linked) { linked->Perform(CM_MOUSEENTER, 1, 0); });
 }
@@ -259,6 +260,10 @@ void TBoardHighlight::PinPopups() {
     CheckMenuItem(true);
   }
   ForEachLinked([](TBoardHighlight* linked) { linked->PinPopup(); });
+  AccessChanged(acState, {asChecked});
+  ForEachLinked([this](TBoardHighlight* linked) {
+    if (linked != this) linked->AccessChanged(acState, {asChecked});
+  });
 }
 
 void TBoardHighlight::PinPopup() {
@@ -293,6 +298,40 @@ void TBoardHighlight::SetActive(bool value, bool propagate) {
 void TBoardHighlight::Unlight() {
   FLit = false;
   Invalidate();
+  AccessChanged(acState, {asHot, asExpanded, asChecked});
+}
+
+void TBoardHighlight::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arButton;
+  info.Name = FCaptionText;
+  switch (FHighlightType) {
+    case htOptions: info.Description = "Information marker"; break;
+    case htSettings: info.Description = "Setup marker"; break;
+    case htCalibration: info.Description = "Calibration marker"; break;
+  }
+  // The group's popup belongs to whichever linked highlight made it.
+  const TBoardHighlight* owner = FPopup ? this : nullptr;
+  if (const TWinControl* board = BoardImageParent())
+    for (int i = 0; i < board->ControlCount() && !owner; ++i)
+      if (const TBoardHighlight* linked = AsLinked(board->Controls(i)); linked && linked->FPopup) owner = linked;
+  const bool shown = owner && owner->FPopup->Visible();
+  info.States.Include(asCheckable);
+  if (shown && owner->FPinned) info.States.Include(asChecked);
+  if (FLit) info.States.Include(asHot);
+  if (FCreatePopup) info.States.Include(asExpandable);
+  if (shown) info.States.Include(asExpanded);
+  info.Actions = {aaPress};
+}
+
+bool TBoardHighlight::DoAccessAction(TAccessAction action) {
+  if (action != aaPress) return false;
+  TMessage message;
+  message.Msg = CM_MOUSEENTER;
+  CMMouseEnter(message);
+  Click();
+  message.Msg = CM_MOUSELEAVE;
+  CMMouseLeave(message);
+  return true;
 }
 
 void TBoardHighlight::PopupClose(TObject*, TCloseAction&) {

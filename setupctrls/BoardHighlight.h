@@ -78,6 +78,14 @@ class TBoardHighlight : public TGraphicControl {
   // The inherited click (OnClick), then PinPopups.
   void Click() override;
 
+  // ---- assistive technology ---------------------------------------------------------------
+  // A button named with the title and described by its kind: checkable, checked while the
+  // popup of its linked group is pinned and shown, hot while lit, expanded while that popup
+  // shows. Its press action is a click as a user makes one: the marker is entered,
+  // clicked and left, so its popup opens pinned.
+  void DescribeAccess(TAccessInfo& info) const override;
+  bool DoAccessAction(TAccessAction action) override;
+
   // ---- mouse notifications ----------------------------------------------------------------
   // Both replace the toolkit's default handling: nothing is passed on to the parent. A
   // WParam of 1 marks a notification forwarded by a linked highlight, which is handled

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "setupctrls/BoardHighlight.h"
+#include "setupctrls/SetupSupporter.h"
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
@@ -230,6 +231,20 @@ void TBoardImage::CMActivateFirst(TMessage& message) {
   FFirst->CMMouseEnter(message);
   FFirst->Click();
   FFirst->CMMouseLeave(message);
+}
+
+void TBoardImage::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arGraphic;
+  info.Name = "Board";
+  info.Description = "Board picture with markers";
+  if (const TComponent* owner = Owner())
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+      const TComponent* c = owner->Components(i);
+      if (!c->ClassNameIs("TSetupSupporter")) continue;
+      const String& card = static_cast<const TSetupSupporter*>(c)->CardName();
+      if (!card.empty()) info.Name = card + " board";
+      break;
+    }
 }
 
 void TBoardImage::Register() {

@@ -64,6 +64,10 @@ class TBoardImage : public TCustomPanel {
   // draws the picture into DestRect. Nothing else is painted.
   void Paint() override;
 
+  // A picture named after the board: the card name of a setup supporter of the same
+  // owner ("<card name> board"), else "Board". Its markers are its children.
+  void DescribeAccess(TAccessInfo& info) const override;
+
   // Registers the class and its published properties for form descriptions.
   static void Register();
 

@@ -44,6 +44,8 @@ class TRadioPanel : public TCustomPanel {
 
   // Paints as any panel, but never shows caption text.
   void Paint() override;
+  // A container without a name: its caption is never shown.
+  void DescribeAccess(TAccessInfo& info) const override { info.Role = arPanel; }
 
   TRadioPanelChangeEvent OnRadioChange;
   // Carried for the popup window, which takes them as its own.

@@ -4,6 +4,7 @@
 
 #include "toolkit/ClassRegistry.h"
 #include "setupctrls/JumperImage.h"
+#include "setupctrls/JumperLabels.h"
 #include "toolkit/StandardClasses.h"
 
 TK_IMPLEMENT_CLASS(TThreeJumper, TGraphicControl)
@@ -30,6 +31,7 @@ void TThreeJumper::SetJumperState(TJumperState value) {
   if (FJumperState == value || (value == jsOpen && !FAllowOpen)) return;
   FJumperState = value;
   Invalidate();
+  AccessChanged(acDescription);
 }
 
 void TThreeJumper::SetBaseColor(TColor value) {
@@ -122,6 +124,44 @@ void TThreeJumper::Click() {
       break;
   }
   inherited::Click();
+}
+
+namespace {
+
+// The text at one end of the jumper: its label, or the side's own name without one.
+String EndText(const TControl& jumper, TLabelSide side) {
+  String text = EndLabel(jumper, side);
+  if (!text.empty()) return text;
+  switch (side) {
+    case lsLeft: return "left";
+    case lsRight: return "right";
+    case lsAbove: return "upper";
+    case lsBelow: return "lower";
+  }
+  return String();
+}
+
+}  // namespace
+
+void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arButton;
+  const bool across = IsHorizontalOrientation(FOrientation);
+  const TLabelSide first = across ? lsLeft : lsAbove, second = across ? lsRight : lsBelow;
+  if (EndLabel(*this, first).empty() && EndLabel(*this, second).empty())
+    info.Name = Name();
+  else
+    info.Name = EndText(*this, first) + " or " + EndText(*this, second);
+  if (FJumperState == jsOpen)
+    info.Description = "Open, no shunt";
+  else
+    info.Description = "Shunt on the " + EndText(*this, OrientedEnd(FOrientation, FJumperState == jsLeft)) + " side";
+  info.Actions = {aaPress};
+}
+
+bool TThreeJumper::DoAccessAction(TAccessAction action) {
+  if (action != aaPress) return false;
+  Click();
+  return true;
 }
 
 void TThreeJumper::Register() {

@@ -42,6 +42,10 @@ class TThreeJumper : public TGraphicControl {
   // Steps jsOpen -> jsLeft -> jsRight -> jsOpen (jsLeft when AllowOpen is false), then
   // fires OnClick.
   void Click() override;
+  // A button named after the labels at its two ends, described by where the shunt is
+  // (the side of one end's label, or open); its press action is a click.
+  void DescribeAccess(TAccessInfo& info) const override;
+  bool DoAccessAction(TAccessAction action) override;
 
   // The class and its published properties for form descriptions.
   static void Register();

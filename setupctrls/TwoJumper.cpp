@@ -4,6 +4,7 @@
 
 #include "toolkit/ClassRegistry.h"
 #include "setupctrls/JumperImage.h"
+#include "setupctrls/JumperLabels.h"
 #include "setupctrls/RadioPanel.h"
 #include "toolkit/StandardClasses.h"
 
@@ -30,6 +31,7 @@ void TTwoJumper::SetClosed(bool value) {
   if (FClosed == value) return;
   FClosed = value;
   Invalidate();
+  AccessChanged(acState, {asChecked});
 }
 
 void TTwoJumper::SetBaseColor(TColor value) {
@@ -101,12 +103,29 @@ void TTwoJumper::Paint() {
 void TTwoJumper::Click() {
   FClosed = !FClosed;
   Invalidate();
+  AccessChanged(acState, {asChecked});
   TWinControl* parent = Parent();
   if (parent && parent->ClassNameIs("TRadioPanel")) {
     auto* panel = static_cast<TRadioPanel*>(parent);
     if (panel->RadioEnabled()) panel->RadioClick(this);
   }
   inherited::Click();
+}
+
+void TTwoJumper::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arCheckBox;
+  info.Name = JumperName(*this);
+  if (info.Name.empty()) info.Name = Name();
+  info.Description = "Jumper: checked where a shunt joins its two pins";
+  info.States.Include(asCheckable);
+  if (FClosed) info.States.Include(asChecked);
+  info.Actions = {aaToggle};
+}
+
+bool TTwoJumper::DoAccessAction(TAccessAction action) {
+  if (action != aaToggle) return false;
+  Click();
+  return true;
 }
 
 void TTwoJumper::Register() {

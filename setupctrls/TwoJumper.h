@@ -38,6 +38,10 @@ class TTwoJumper : public TGraphicControl {
   // Toggles, repaints, takes the radio step of a TRadioPanel parent with RadioEnabled,
   // then fires OnClick.
   void Click() override;
+  // A check box named after the label on its row, checked while the shunt is on; its
+  // toggle action is a click.
+  void DescribeAccess(TAccessInfo& info) const override;
+  bool DoAccessAction(TAccessAction action) override;
 
   // The class and its published properties for form descriptions.
   static void Register();

@@ -19,6 +19,7 @@ TControl::TControl(TComponent* owner)
 
 TControl::~TControl() {
   Destroying();
+  AccessChanged(acDestroyed);
   if (Application) Application->ControlDestroyed(this);
   if (FParent) FParent->RemoveControl(this);
 }
@@ -103,6 +104,7 @@ void TControl::SetText(const String& v) {
   if (FText == v) return;
   FText = v;
   Invalidate();
+  AccessChanged(acName);
 }
 
 void TControl::SetColor(TColor v) {

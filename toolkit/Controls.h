@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Platform.h"
@@ -162,6 +163,20 @@ class TControl : public TComponent {
   // Anchor layout: the distances the control keeps when its parent resizes.
   void UpdateAnchorRules();
   void AnchorTo(int parentWidth, int parentHeight);
+
+  // ---- assistive technology ---------------------------------------------------------------
+  // The control as a screen reader sees it: hidden and disabled from the control, the rest
+  // from DescribeAccess.
+  TAccessInfo AccessInfo() const;
+  // What the control is: role, name, description, its own states and its actions. A
+  // control that leaves the role arNone (the default) is not shown.
+  virtual void DescribeAccess(TAccessInfo& info) const {}
+  // Performs one of the actions DescribeAccess lists, as the user's own input would;
+  // answers false for any other. Reached through TApplication::AccessActionRequested.
+  virtual bool DoAccessAction(TAccessAction action) { return false; }
+  // Tells the platform that the description changed (`states`: which states), so that a
+  // screen reader can speak it.
+  void AccessChanged(TAccessChange change, TAccessStates states = {});
 
  protected:
   virtual void Resize();
@@ -397,6 +412,8 @@ class TCustomPanel : public TCustomControl {
   void SetAlignment(TAlignment v);
   // Background in Color, bevels as set, caption centred.
   void Paint() override;
+  // A container named with its caption.
+  void DescribeAccess(TAccessInfo& info) const override;
 
  private:
   TBevelCut FBevelInner = bvNone;

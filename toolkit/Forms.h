@@ -53,6 +53,8 @@ class TCustomForm : public TWinControl {
   TRect RestoredBounds() const { return FRestoredBounds; }
 
   void SetText(const String& v) override;
+  // A window: the main form's, or a secondary one (a dialog), named with the caption.
+  void DescribeAccess(TAccessInfo& info) const override;
   int ClientWidth() const override;
   int ClientHeight() const override;
   TPoint ClientOrigin() const override;
@@ -279,6 +281,10 @@ class TApplication : public TComponent {
   void ComboItemChosen(TComboBox* combo, int index);
   void ControlTextEdited(TWinControl* control, const String& text);
   void MenuItemChosen(TMenuItem* item);
+  // Assistive technology asked a control for one of its actions (TControl::AccessInfo):
+  // refused (false) while a modal box is open, for a control not showing or disabled and
+  // for an action the control does not list.
+  bool AccessActionRequested(TControl* control, TAccessAction action);
 
   // ---- bookkeeping called by controls --------------------------------------------------
   void SurfaceInvalidated(TWinControl* control);

@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/Graphics.h"
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TButton;
@@ -129,6 +131,10 @@ class IPlatform {
   virtual void ShowError(const String& message) = 0;
 
   virtual ITextService& Text() = 0;
+
+  // A control's description for assistive technology changed (TControl::AccessChanged);
+  // acDestroyed comes while the control is freed. Backends without such technology ignore it.
+  virtual void AccessChanged(TControl* control, TAccessChange change, TAccessStates states) {}
 };
 
 // Message box flags and answers.

@@ -20,6 +20,8 @@ class TLabel : public TGraphicControl {
   void SetText(const String& v) override;
   void Paint() override;
   void Loaded() override;
+  // A text to read: the caption.
+  void DescribeAccess(TAccessInfo& info) const override;
   // With AutoSize: the size of the caption's text (alTop/alBottom labels keep their width).
   void AdjustBounds();
 

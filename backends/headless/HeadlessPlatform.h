@@ -12,6 +12,13 @@
 
 class TMenuItem;
 
+// A change notice for assistive technology, as the platform received it.
+struct THeadlessAccessNotice {
+  TControl* Control;
+  TAccessChange Change;
+  TAccessStates States;
+};
+
 struct THeadlessMessageBox {
   String Text;
   String Caption;
@@ -45,6 +52,9 @@ class THeadlessPlatform : public IPlatform {
   int MessageBox(const String& text, const String& caption, unsigned flags) override;
   void ShowError(const String& message) override;
   ITextService& Text() override { return DefaultTextService(); }
+  void AccessChanged(TControl* control, TAccessChange change, TAccessStates states) override {
+    if (change != acDestroyed) FAccessNotices.push_back({control, change, states});
+  }
 
   // ---- the virtual screen, clock and answers ----
   void SetScreenSize(int width, int height) { FScreen = TSize{width, height}; }
@@ -67,6 +77,9 @@ class THeadlessPlatform : public IPlatform {
   const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
   const std::vector<String>& Errors() const { return FErrors; }
   bool QuitRequested() const { return FQuitRequested; }
+  // The change notices for assistive technology so far (freed controls' notices included).
+  const std::vector<THeadlessAccessNotice>& AccessNotices() const { return FAccessNotices; }
+  void ClearAccessNotices() { FAccessNotices.clear(); }
 
   // ---- the user ----
   // Moves the cursor to a screen point, reports the move and runs the loop.
@@ -112,6 +125,7 @@ class THeadlessPlatform : public IPlatform {
   std::function<void(const THeadlessMessageBox&)> FWhileModal;
   std::vector<THeadlessMessageBox> FBoxes;
   std::vector<String> FErrors;
+  std::vector<THeadlessAccessNotice> FAccessNotices;
   bool FQuitRequested = false;
 };
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "toolkit/ComCtrls.h"
+#include "backends/qt/QtAccessible.h"
 #include "backends/qt/QtFormHandle.h"
 #include "backends/qt/QtHandles.h"
 #include "toolkit/StdCtrls.h"
@@ -90,9 +91,11 @@ TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std:
   FIdleAgain->setSingleShot(true);
   FIdleAgain->setInterval(0);
   QObject::connect(FIdleAgain, &QTimer::timeout, FContext.get(), [this] { RunIdle(); });
+  InstallQtAccessibility(*this);
 }
 
 TQtPlatform::~TQtPlatform() {
+  RemoveQtAccessibility();
   qApp->removeEventFilter(FFilter.get());
   FTimers.clear();
   FContext.reset();  // timers and connections
@@ -499,6 +502,12 @@ void TQtPlatform::ShowError(const String& message) {
   ++FModal;
   box.exec();
   --FModal;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TQtPlatform::AccessChanged(TControl* control, TAccessChange change, TAccessStates states) {
+  QtAccessChanged(control, change, states);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -68,6 +68,7 @@ class TQtPlatform : public IPlatform {
   int MessageBox(const String& text, const String& caption, unsigned flags) override;
   void ShowError(const String& message) override;
   ITextService& Text() override { return FText; }
+  void AccessChanged(TControl* control, TAccessChange change, TAccessStates states) override;
 
   // The idle moment now: the windows' geometry taken in, then Application->Idle. Nothing
   // is painted here: surfaces are painted just before Qt draws a frame (PaintBeforeFrame).

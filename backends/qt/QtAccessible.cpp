@@ -1,0 +1,304 @@
+#include "backends/qt/QtAccessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
+#include <unordered_map>
+
+#include "backends/qt/QtFormHandle.h"
+#include "backends/qt/QtHandles.h"
+#include "backends/qt/QtPlatform.h"
+
+namespace {
+
+TQtPlatform* gPlatform = nullptr;
+
+QAccessible::Role RoleOf(TAccessRole role) {
+  switch (role) {
+    case arNone: break;
+    case arWindow: return QAccessible::Window;
+    case arDialog: return QAccessible::Dialog;
+    case arPanel: return QAccessible::Pane;
+    case arGraphic: return QAccessible::Graphic;
+    case arButton: return QAccessible::Button;
+    case arCheckBox: return QAccessible::CheckBox;
+    case arStaticText: return QAccessible::StaticText;
+  }
+  return QAccessible::Client;
+}
+
+const QString& ActionText(TAccessAction action) {
+  return action == aaToggle ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction();
+}
+
+// The windowless children of a container that describe themselves, in child order.
+std::vector<TControl*> WindowlessChildren(TWinControl* control) {
+  std::vector<TControl*> list;
+  if (!control) return list;
+  for (int i = 0; i < control->ControlCount(); ++i) {
+    TControl* c = control->Controls(i);
+    if (dynamic_cast<TWinControl*>(c)) continue;
+    if (c->AccessInfo().Role != arNone) list.push_back(c);
+  }
+  return list;
+}
+
+TQtSurfaceWidget* SurfaceOf(TWinControl* control) {
+  if (!control) return nullptr;
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) return dynamic_cast<TQtSurfaceWidget*>(ClientWidget(form));
+  return dynamic_cast<TQtSurfaceWidget*>(NativeWidget(control));
+}
+
+// ---- a windowless control -------------------------------------------------------------------
+
+class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TQtControlAccessible(TQtSurfaceWidget* surface, TControl* control) : FSurface(surface), FControl(control) {}
+
+  TQtSurfaceWidget* Surface() const { return FSurface; }
+  // The control, while it is still a child of the surface's control.
+  TControl* Control() const {
+    TWinControl* owner = FSurface ? FSurface->Control() : nullptr;
+    return Application && owner && owner->ContainsControl(FControl) ? FControl : nullptr;
+  }
+
+  bool isValid() const override { return Control() != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FSurface ? FSurface->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return FSurface ? QAccessible::queryAccessibleInterface(FSurface.data()) : nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text t) const override {
+    TControl* c = Control();
+    if (!c) return QString();
+    const TAccessInfo info = c->AccessInfo();
+    if (t == QAccessible::Name) return ToQString(info.Name);
+    if (t == QAccessible::Description) return ToQString(info.Description);
+    return QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    TControl* c = Control();
+    if (!c) return QRect();
+    return QRect(FSurface->mapToGlobal(QPoint(c->Left(), c->Top())), QSize(c->Width(), c->Height()));
+  }
+
+  QAccessible::Role role() const override {
+    TControl* c = Control();
+    return c ? RoleOf(c->AccessInfo().Role) : QAccessible::NoRole;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    TControl* c = Control();
+    if (!c) {
+      s.invisible = true;
+      return s;
+    }
+    const TAccessStates states = c->AccessInfo().States;
+    s.invisible = states.Contains(asInvisible) || !c->Showing();
+    s.disabled = states.Contains(asUnavailable);
+    s.checkable = states.Contains(asCheckable);
+    s.checked = states.Contains(asChecked);
+    s.selected = states.Contains(asHot);
+    s.expandable = states.Contains(asExpandable);
+    s.expanded = states.Contains(asExpanded);
+    s.collapsed = s.expandable && !s.expanded;
+    return s;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  // ---- actions ----
+  QStringList actionNames() const override {
+    QStringList names;
+    if (TControl* c = Control())
+      for (TAccessAction action : c->AccessInfo().Actions) names << ActionText(action);
+    return names;
+  }
+  void doAction(const QString& name) override {
+    TControl* c = Control();
+    if (!c || !gPlatform) return;
+    for (TAccessAction action : c->AccessInfo().Actions)
+      if (ActionText(action) == name) {
+        QtGuard(*gPlatform, [c, action] { Application->AccessActionRequested(c, action); });
+        return;
+      }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<TQtSurfaceWidget> FSurface;
+  TControl* FControl;
+};
+
+// The objects made for windowless controls, by control.
+std::unordered_map<const TControl*, QAccessible::Id>& Objects() {
+  static std::unordered_map<const TControl*, QAccessible::Id> objects;
+  return objects;
+}
+
+void Forget(const TControl* control) {
+  auto& objects = Objects();
+  auto it = objects.find(control);
+  if (it == objects.end()) return;
+  const QAccessible::Id id = it->second;
+  objects.erase(it);
+  if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
+}
+
+// The object of a windowless control on this surface, made when first asked for.
+QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control) {
+  auto& objects = Objects();
+  if (auto it = objects.find(control); it != objects.end()) {
+    auto* existing = static_cast<TQtControlAccessible*>(QAccessible::accessibleInterface(it->second));
+    if (existing && existing->Surface() == surface) return existing;
+    Forget(control);  // the control was shown on another surface
+  }
+  auto* object = new TQtControlAccessible(surface, control);
+  objects[control] = QAccessible::registerAccessibleInterface(object);
+  return object;
+}
+
+// ---- a surface: the windowless children first, then the widget's own -------------------------
+
+class TQtSurfaceAccessible : public QAccessibleWidget {
+ public:
+  explicit TQtSurfaceAccessible(TQtSurfaceWidget* surface) : QAccessibleWidget(surface, QAccessible::Client) {}
+
+  TQtSurfaceWidget* Surface() const { return static_cast<TQtSurfaceWidget*>(widget()); }
+
+  QAccessible::Role role() const override {
+    TWinControl* c = Surface()->Control();
+    if (!c || !Application) return QAccessible::Client;
+    if (dynamic_cast<TCustomForm*>(c)) return QAccessible::Pane;  // a window's client area
+    const TAccessRole role = c->AccessInfo().Role;
+    return role == arNone ? QAccessible::Client : RoleOf(role);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    TWinControl* c = Surface()->Control();
+    if (c && Application && !dynamic_cast<TCustomForm*>(c)) {
+      const TAccessInfo info = c->AccessInfo();
+      if (t == QAccessible::Name && !info.Name.empty()) return ToQString(info.Name);
+      if (t == QAccessible::Description && !info.Description.empty()) return ToQString(info.Description);
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  int childCount() const override { return static_cast<int>(Windowless().size()) + QAccessibleWidget::childCount(); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<TControl*> list = Windowless();
+    const int n = static_cast<int>(list.size());
+    if (index < 0) return nullptr;
+    if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
+    return QAccessibleWidget::child(index - n);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<TControl*> list = Windowless();
+    if (const auto* own = dynamic_cast<const TQtControlAccessible*>(child)) {
+      if (own->Surface() != Surface()) return -1;
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == own->Control()) return static_cast<int>(i);
+      return -1;
+    }
+    const int i = QAccessibleWidget::indexOfChild(child);
+    return i < 0 ? -1 : i + static_cast<int>(list.size());
+  }
+
+  QAccessibleInterface* childAt(int x, int y) const override {
+    // Windowed children lie above windowless ones, later siblings above earlier ones.
+    if (QAccessibleInterface* widgetChild = QAccessibleWidget::childAt(x, y)) return widgetChild;
+    const std::vector<TControl*> list = Windowless();
+    const QPoint p = Surface()->mapFromGlobal(QPoint(x, y));
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      TControl* c = *it;
+      if (c->Visible() && PtInRect(c->BoundsRect(), TPoint{p.x(), p.y()})) return ObjectOf(Surface(), c);
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
+};
+
+// ---- a window: a frame for the main form, a dialog for the others ----------------------------
+
+class TQtWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit TQtWindowAccessible(TQtFormWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  QAccessible::Role role() const override {
+    auto* window = static_cast<TQtFormWindow*>(widget());
+    TQtFormHandle* handle = window->Handle();
+    if (!handle || !Application) return QAccessible::Window;
+    return RoleOf(handle->Form()->AccessInfo().Role);
+  }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (!gPlatform) return nullptr;
+  if (auto* window = dynamic_cast<TQtFormWindow*>(object)) return new TQtWindowAccessible(window);
+  if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(object)) return new TQtSurfaceAccessible(surface);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallQtAccessibility(TQtPlatform& platform) {
+  gPlatform = &platform;
+  QAccessible::installFactory(&Factory);
+}
+
+void RemoveQtAccessibility() {
+  QAccessible::removeFactory(&Factory);
+  while (!Objects().empty()) Forget(Objects().begin()->first);
+  gPlatform = nullptr;
+}
+
+void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates states) {
+  if (change == acDestroyed) {
+    Forget(control);
+    return;
+  }
+  if (!gPlatform || !QAccessible::isActive() || !control || dynamic_cast<TWinControl*>(control)) return;
+  TQtSurfaceWidget* surface = SurfaceOf(control->Parent());
+  if (!surface || control->AccessInfo().Role == arNone) return;
+  QAccessibleInterface* object = ObjectOf(surface, control);
+  switch (change) {
+    case acName: {
+      QAccessibleEvent event(object, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&event);
+      break;
+    }
+    case acDescription: {
+      QAccessibleEvent event(object, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&event);
+      break;
+    }
+    case acState: {
+      QAccessible::State changed;
+      changed.checked = states.Contains(asChecked);
+      changed.expanded = states.Contains(asExpanded);
+      if (changed.checked || changed.expanded) {
+        QAccessibleStateChangeEvent event(object, changed);
+        QAccessible::updateAccessibility(&event);
+      }
+      // A lit marker is spoken as selected.
+      if (states.Contains(asHot)) {
+        QAccessibleEvent event(object, QAccessible::Selection);
+        QAccessible::updateAccessibility(&event);
+      }
+      break;
+    }
+    case acDestroyed: break;
+  }
+}

@@ -1,0 +1,161 @@
+"""Reads and drives the running program through AT-SPI, as a screen reader does.
+
+Argument: the program's process id. Exits 0 when every check holds, 1 otherwise; each check
+prints a line.
+"""
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+import pyatspi  # noqa: E402
+
+PID = int(sys.argv[1])
+failures = []
+
+MARKERS = ["Mode Settings", "LED info", "USB Connector", "Mode Settings", "Comm LEDs", "Serial Connector",
+           "Serial Connector"]
+JUMPERS = ["RS485 Mode TX", "RS485 Mode RX", "RS485 TERM", "RS 485 TxRx+", "RS 485 TxRx-"]
+# The mode list and the jumpers each mode closes (ModeTx, ModeRx, Term, TxRx+, TxRx-), with
+# the selector's position.
+MODES = [
+    ("RS 232 Mode", [0, 0, 0, 0, 0], "RS232"),
+    ("RS 422 Mode", [0, 0, 0, 0, 0], "RS422/RS485"),
+    ("RS 485 Two Wire Mode", [1, 1, 0, 1, 1], "RS422/RS485"),
+    ("RS 485 Two Wire Mode-TERM", [1, 1, 1, 1, 1], "RS422/RS485"),
+    ("RS 485 Four Wire Mode", [1, 0, 0, 0, 0], "RS422/RS485"),
+    ("RS 485 Four Wire Mode-TERM", [1, 0, 1, 0, 0], "RS422/RS485"),
+    ("Channel Disabled", [0, 0, 0, 0, 0], None),
+]
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def wait_for(predicate, seconds=20.0):
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            value = predicate()
+        except Exception:  # an object that went away while it was read
+            value = None
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+def the_app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == PID:
+            app.set_cache_mask(Atspi.Cache.NONE)
+            return app
+    return None
+
+
+def descendants(root, predicate):
+    return pyatspi.findAllDescendants(root, predicate)
+
+
+def states(acc):
+    return acc.getState()
+
+
+def action_index(acc, name):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == name:
+            return action, i
+    return None, -1
+
+
+def do_action(acc, name):
+    action, i = action_index(acc, name)
+    if not check(action is not None, f'"{acc.name}" offers the action {name}'):
+        return False
+    return action.doAction(i)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=False)
+
+
+app = wait_for(the_app)
+if not check(app is not None, "the program is on the accessibility bus"):
+    sys.exit(1)
+
+main = wait_for(lambda: next((w for w in app if w.name == "Setup" and states(w).contains(pyatspi.STATE_SHOWING)), None))
+check(main is not None, 'the main window "Setup" is shown')
+check(main is not None and main.getRoleName() == "frame", "the main window is a frame")
+help_window = wait_for(lambda: next((w for w in app if w.name == "Instructions for Settings utility"), None))
+check(help_window is not None and help_window.getRoleName() == "dialog", "the help window is a dialog")
+
+board = wait_for(lambda: descendants(main, lambda a: a.name == "Corvel-2 board")[0] if main else None)
+check(board is not None and board.getRoleName() == "image", 'the board picture is an image "Corvel-2 board"')
+markers = [board[i] for i in range(board.childCount)] if board else []
+check([m.name for m in markers] == MARKERS, f"the board's children are its seven markers: {[m.name for m in markers]}")
+for m in markers:
+    ext = m.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if not check(m.getRoleName() in ("push button", "toggle button") and ext.width > 0 and ext.height > 0 and
+                 0 <= ext.x < 1280 and 0 <= ext.y < 1024, f'marker "{m.name}" is a button on the screen at {ext.x},{ext.y}'):
+        break
+
+# Press the first "Mode Settings" marker: its popup opens pinned.
+mode_marker = markers[0] if markers else None
+if mode_marker is not None:
+    do_action(mode_marker, "Press")
+popup = wait_for(lambda: next((w for w in app if w.name == "Mode Settings" and states(w).contains(pyatspi.STATE_SHOWING)), None))
+check(popup is not None, 'pressing the marker opens "Mode Settings"')
+check(popup is not None and popup.getRoleName() == "dialog", "the popup is a dialog")
+check(mode_marker is not None and wait_for(lambda: states(mode_marker).contains(pyatspi.STATE_CHECKED), 5),
+      "the pressed marker reads checked")
+for w in app:
+    check(w.getRoleName() != "filler", f'window "{w.name}" is a {w.getRoleName()}')
+if popup is None:
+    sys.exit(1)
+
+jumpers = {j.name: j for j in descendants(popup, lambda a: a.getRoleName() == "check box")}
+check(sorted(jumpers) == sorted(JUMPERS), f"the popup's check boxes are the five jumpers: {sorted(jumpers)}")
+selectors = descendants(popup, lambda a: "RS232" in (a.name or "") and "RS422/RS485" in (a.name or ""))
+check(len(selectors) == 1, f"one selector named from its end labels: {[s.name for s in selectors]}")
+combo = next(iter(descendants(popup, lambda a: a.getRoleName() == "combo box")), None)
+check(combo is not None, "the mode list is in the popup")
+if len(jumpers) != 5 or len(selectors) != 1 or combo is None:
+    sys.exit(1)
+selector = selectors[0]
+
+# Every mode chosen from the keyboard: Tab to the list, then the arrow keys.
+key("Tab")
+check(wait_for(lambda: states(combo).contains(pyatspi.STATE_FOCUSED), 5), "Tab reaches the mode list")
+positions = set()
+for index, (text, closed, side) in enumerate(MODES):
+    if index > 0:
+        key("Down")
+    if not check(wait_for(lambda: combo.name == text, 5), f'the list shows "{text}" (it shows "{combo.name}")'):
+        continue
+    reads = [1 if states(jumpers[name]).contains(pyatspi.STATE_CHECKED) else 0 for name in JUMPERS]
+    check(reads == closed, f"{text}: the jumpers read checked {reads}, the drawing has {closed}")
+    description = selector.description
+    want = f"Shunt on the {side} side" if side else "Open, no shunt"
+    check(description == want, f'{text}: the selector says "{description}"')
+    positions.add(description)
+check(len(positions) == 3, "the selector tells its three positions apart")
+
+# Back to "RS 232 Mode", then "RS485 TERM" toggled through its action.
+for _ in range(6):
+    key("Up")
+check(wait_for(lambda: combo.name == "RS 232 Mode", 5), "the list is back at RS 232 Mode")
+do_action(jumpers["RS485 TERM"], "Toggle")
+check(wait_for(lambda: combo.name == "RS 485 Four Wire Mode-TERM", 5),
+      f'toggling "RS485 TERM" gives "RS 485 Four Wire Mode-TERM" (the list shows "{combo.name}")')
+check(states(jumpers["RS485 TERM"]).contains(pyatspi.STATE_CHECKED), '"RS485 TERM" reads checked')
+
+print(f"{len(failures)} failure(s)")
+sys.exit(1 if failures else 0)
