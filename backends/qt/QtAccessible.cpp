@@ -158,7 +158,7 @@ void Forget(const TControl* control) {
 QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control) {
   auto& objects = Objects();
   if (auto it = objects.find(control); it != objects.end()) {
-    auto* existing = static_cast<TQtControlAccessible*>(QAccessible::accessibleInterface(it->second));
+    auto* existing = dynamic_cast<TQtControlAccessible*>(QAccessible::accessibleInterface(it->second));
     if (existing && existing->Surface() == surface) return existing;
     Forget(control);  // the control was shown on another surface
   }

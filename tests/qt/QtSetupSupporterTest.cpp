@@ -3,6 +3,7 @@
 // fonts and colours, the Start button first in the tab order; Enter opens "Mode Settings".
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,9 @@
 #include <set>
 
 #include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/RadioPanel.h"
+#include "setupctrls/TwoJumper.h"
 #include "setupctrls/HelpForm.h"
 #include "setupctrls/PopupForm.h"
 #include "backends/qt/QtHandles.h"
@@ -81,3 +85,53 @@ TEST_F(QtSupporter, HelpWindowOpensByItselfAndStartOpensTheFirstPopup) {
 }
 
 }  // namespace
+
+// The program's objects as Qt's accessibility layer hands them to the bus: windows are a
+// frame and dialogs, the board picture's children are its markers at their places on the
+// screen, and a jumper's toggle action reaches the core as a click does.
+TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
+  ASSERT_TRUE(SpinUntil([&] { return NativeWidget(MainForm) && NativeWidget(MainForm)->isVisible(); }));
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(NativeWidget(MainForm));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Setup");
+
+  QWidget* boardWidget = NativeWidget(MainForm->BoardImage1);
+  ASSERT_TRUE(boardWidget);
+  QAccessibleInterface* board = QAccessible::queryAccessibleInterface(boardWidget);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->role(), QAccessible::Graphic);
+  EXPECT_EQ(board->text(QAccessible::Name), "Corvel-2 board");
+  ASSERT_EQ(board->childCount(), 7);
+  QAccessibleInterface* marker = board->child(0);
+  ASSERT_TRUE(marker && marker->isValid());
+  EXPECT_EQ(marker->role(), QAccessible::Button);
+  EXPECT_EQ(marker->text(QAccessible::Name), "Mode Settings");
+  EXPECT_EQ(marker->text(QAccessible::Description), "Setup marker");
+  EXPECT_EQ(marker->parent(), board);
+  EXPECT_EQ(board->indexOfChild(marker), 0);
+  const QPoint corner = boardWidget->mapToGlobal(QPoint(MainForm->ModeHLT->Left(), MainForm->ModeHLT->Top()));
+  EXPECT_EQ(marker->rect(), QRect(corner, QSize(MainForm->ModeHLT->Width(), MainForm->ModeHLT->Height())));
+  EXPECT_EQ(board->childAt(corner.x() + 5, corner.y() + 5), marker);
+
+  // The marker's press opens its popup pinned; a jumper there toggles through its action.
+  auto* press = marker->actionInterface();
+  ASSERT_TRUE(press);
+  EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  press->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(MainForm->ModeHLT->Popup() && MainForm->ModeHLT->Popup()->Visible());
+  EXPECT_TRUE(marker->state().checked);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(NativeWidget(MainForm->ModeHLT->Popup()))->role(), QAccessible::Dialog);
+
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(NativeWidget(MainForm->ModePNL));
+  ASSERT_TRUE(panel);
+  QAccessibleInterface* term = nullptr;
+  for (int i = 0; i < panel->childCount(); ++i)
+    if (panel->child(i)->text(QAccessible::Name) == "RS485 TERM" && panel->child(i)->role() == QAccessible::CheckBox)
+      term = panel->child(i);
+  ASSERT_TRUE(term);  // beside the label of the same text
+  EXPECT_FALSE(term->state().checked);
+  term->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(term->state().checked);
+  EXPECT_EQ(MainForm->modeCOMBO->ItemIndex(), 5);
+}
