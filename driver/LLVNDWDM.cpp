@@ -14,6 +14,12 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstdio>
+#include <string>
+
+#include "driver/LibraryFile.h"
 #endif
 
 namespace LLVNDWDM {
@@ -117,15 +123,57 @@ TDriverProc FindEntry(TLibraryHandle library, const char* name) {
 #else
 using TLibraryHandle = void*;
 
-// The bare file name, so the dynamic loader's own search order applies: the program's
-// run path, LD_LIBRARY_PATH, the loader cache and the system library directories. We do
-// not add the current directory: it is searched only when the user's LD_LIBRARY_PATH
-// names it, which is the user's decision, and a library planted in whatever directory the
-// program was started from is never picked up otherwise.
-TLibraryHandle OpenLibrary() { return dlopen("libvndwdm.so", RTLD_NOW | RTLD_LOCAL); }
+const char* const LibraryName = "libvndwdm.so";
+
+// Why the library (or one of its entries) is not used goes to stderr, the first time only:
+// a binding that is asked again and again does not repeat itself.
+void TellOnce(const std::string& reason) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  std::fprintf(stderr, "Driver library: %s\n", reason.c_str());
+}
 
 TDriverProc FindEntry(TLibraryHandle library, const char* name) {
-  return reinterpret_cast<TDriverProc>(dlsym(library, name));
+  void* const address = dlsym(library, name);
+  if (address == nullptr) return nullptr;
+  // An export of that name that is not code (a variable, say) is not an entry: calling it
+  // would jump into data.
+  Dl_info info{};
+  void* entry = nullptr;  // the symbol table entry of the export found at address
+  if (dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr) {
+    TellOnce(std::string(name) + " cannot be identified in the library; not used");
+    return nullptr;
+  }
+  const unsigned type = ELF64_ST_TYPE(static_cast<const ElfW(Sym)*>(entry)->st_info);
+  if (type != STT_FUNC && type != STT_GNU_IFUNC) {
+    TellOnce(std::string(name) + " in " + (info.dli_fname ? info.dli_fname : LibraryName) +
+             " is not a function; not used");
+    return nullptr;
+  }
+  return reinterpret_cast<TDriverProc>(address);
+}
+
+// Opens the library the loader would find under its bare name, once its file has passed
+// LibraryFile's checks: the loader maps a file trusting its headers and faults on a broken
+// one. The loader's own search list is used (the program's run path, LD_LIBRARY_PATH, the
+// system directories, the loader cache), so the current directory is searched only when
+// the user's LD_LIBRARY_PATH names it. When no file of that name is found there, the loader
+// is still asked for the bare name (it may know places the search does not); its failure
+// then means the library is missing, which is not reported.
+TLibraryHandle OpenLibrary() {
+  const LibraryFile::TFound found = LibraryFile::Locate(LibraryName);
+  if (found.Path.empty() && !found.Reason.empty()) {
+    TellOnce(found.Reason);
+    return nullptr;
+  }
+  const std::string file = found.Path.empty() ? std::string(LibraryName) : found.Path;
+  const TLibraryHandle library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr && !found.Path.empty()) {
+    const char* reason = dlerror();
+    TellOnce(found.Path + " cannot be loaded: " + (reason ? reason : "no reason given"));
+  }
+  return library;
 }
 #endif
 

@@ -54,7 +54,10 @@ extern TDriverProc RelOutPortDWord;
 
 // Binds the library unless it is bound already. Safe to call any number of times; a
 // missing library or missing entries are not reported (see DriverLibraryBound and the
-// entries). The library, once loaded, stays loaded until the process ends.
+// entries). A library file that is refused before loading (not an ELF shared object of
+// this machine, or cut short) or that the loader fails on, and an entry that is not code,
+// leave their entries null and are told on stderr, once per process. The library, once
+// loaded, stays loaded until the process ends.
 void LoadDriverLibrary();
 
 }  // namespace LLVNDWDM

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/Forms.h"
@@ -230,7 +231,12 @@ bool TSetupSupporter::BuildCards(TCustomForm* main) {
   cards->SetVisible(true);
 
   LLVNDWDM::LoadDriverLibrary();
-  const std::int32_t count = LLVNDWDM::GetNumCards ? LLVNDWDM::GetNumCards() : 0;
+  std::int32_t count = LLVNDWDM::GetNumCards ? LLVNDWDM::GetNumCards() : 0;
+  if (count > MaxCards) {
+    std::fprintf(stderr, "Driver library: it reports %ld cards; only the first %ld are listed\n",
+                 static_cast<long>(count), static_cast<long>(MaxCards));
+    count = MaxCards;
+  }
   bool found = false;
   if (count > 0) {
     memo->Lines().Clear();

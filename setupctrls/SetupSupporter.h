@@ -6,6 +6,7 @@
 // hidden utility window, also drives the calibration cycle.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -54,6 +55,11 @@ struct TCalibControl {
 class TSetupSupporter : public TComponent {
   TK_CLASS(TSetupSupporter, TComponent)
  public:
+  // The most cards the cards window lists. The driver counts the boards in this machine's
+  // slots, and no machine has more than a few dozen; a larger count is a faulty driver, and
+  // asking the host for billions of card texts would hang the program.
+  static constexpr std::int32_t MaxCards = 32;
+
   // Empty names, Channels 8, ChangeButtons and bSeries on, nothing built.
   explicit TSetupSupporter(TComponent* owner);
   ~TSetupSupporter() override;

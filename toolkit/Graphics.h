@@ -343,6 +343,26 @@ class TJPEGImage : public TGraphic {
  public:
   TJPEGImage();
   ~TJPEGImage() override;
+
+  // Limits of what is decoded, so that no stream, however made, takes more than bounded
+  // time and memory. Each raises EInvalidGraphic naming the limit.
+  // * A picture of more pixels than MaxPixels is refused from its header, before any of its
+  //   data is decoded. The host may change the budget (SetMaxPixels; 0 takes the default).
+  // * A stream of more than MaxScans scans is refused when the next scan starts. A
+  //   progressive picture from an ordinary encoder has about ten scans (one or two per band
+  //   of coefficients and per refinement bit); tools that split the bands further stay well
+  //   below a hundred.
+  // * Each scan passes over the 8 x 8 blocks of the components it carries, even when its
+  //   data is a few bytes, so the blocks of all scans together are bounded as well: at most
+  //   ScanPasses times the blocks of a one-component picture of MaxPixels pixels. An
+  //   ordinary progressive colour picture passes over its blocks about fourteen times.
+  static constexpr std::uint64_t DefaultMaxPixels = 4096ull * 4096ull;  // 16 megapixels
+  static constexpr int MaxScans = 100;
+  static constexpr std::uint64_t ScanPasses = 32;
+  static std::uint64_t MaxScanBlocks() { return MaxPixels() / 64 * ScanPasses; }
+  static std::uint64_t MaxPixels();
+  static void SetMaxPixels(std::uint64_t pixels);
+
   void Assign(TPersistent* source) override;
   int Width() const override;
   int Height() const override;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-// Largest picture decoded, in pixels: a broken or hostile header must not make us allocate
-// gigabytes.
-constexpr unsigned long long kMaxPixels = 1ull << 26;
+// Largest picture decoded, in pixels (TJPEGImage::SetMaxPixels): a broken or hostile
+// header must not make us allocate and fill gigabytes.
+std::uint64_t MaxPixelBudget = TJPEGImage::DefaultMaxPixels;
 
 // libjpeg reports fatal errors through error_exit, which must not return. It jumps back to
 // the stage that called libjpeg (see Guarded); exceptions must not cross libjpeg's C frames.
@@ -28,6 +29,7 @@ struct TJpegError {
   jpeg_error_mgr Manager;  // first member: libjpeg hands back a pointer to it
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  bool OverLimit;  // Message is our own: a limit of TJPEGImage was reached
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -47,6 +49,39 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 
 void JpegOutputMessage(j_common_ptr) {}
 
+// libjpeg calls the progress monitor before each step of reading a stream of several
+// scans, so at the start of every scan: there the scans and their blocks are counted, and
+// a stream beyond either limit stops before the scan's data is decoded.
+struct TScanCounter {
+  jpeg_progress_mgr Manager;  // first member: libjpeg hands back a pointer to it
+  int Scan;                   // the last scan counted
+  std::uint64_t Blocks;       // the blocks of the scans counted so far
+};
+
+// Ends the decoding with our own message; nothing on the way may need destroying (the jump
+// skips destructors), so the message is formatted straight into the error's buffer.
+[[noreturn]] void StopOverLimit(j_common_ptr cinfo, const char* format, unsigned long long limit) {
+  auto* error = reinterpret_cast<TJpegError*>(cinfo->err);
+  std::snprintf(error->Message, sizeof error->Message, format, limit);
+  error->OverLimit = true;
+  std::longjmp(error->Jump, 1);
+}
+
+void JpegProgress(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor == 0) return;
+  const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+  auto* counter = reinterpret_cast<TScanCounter*>(cinfo->progress);
+  if (info->input_scan_number == counter->Scan) return;
+  counter->Scan = info->input_scan_number;
+  if (counter->Scan > TJPEGImage::MaxScans)
+    StopOverLimit(cinfo, "JPEG error: more than %llu scans, the limit for a picture", TJPEGImage::MaxScans);
+  counter->Blocks += std::uint64_t{info->MCUs_per_row} * std::uint64_t{info->MCU_rows_in_scan} *
+                     static_cast<std::uint64_t>(info->blocks_in_MCU);
+  if (counter->Blocks > TJPEGImage::MaxScanBlocks())
+    StopOverLimit(cinfo, "JPEG error: the scans pass over more than %llu blocks, the limit for a picture",
+                  TJPEGImage::MaxScanBlocks());
+}
+
 // Runs `stage` (calls into libjpeg) and returns false when libjpeg failed in it. Between the
 // setjmp and a jump back only `stage`'s frame and libjpeg's lie; `stage` must hold nothing
 // that needs destroying.
@@ -64,6 +99,7 @@ struct TDecompressGuard {
 };
 
 [[noreturn]] void RaiseJpegError(const TJpegError& error) {
+  if (error.OverLimit) throw EInvalidGraphic(error.Message);
   throw EInvalidGraphic(String("JPEG error #") + std::to_string(error.Manager.msg_code) + ": " + error.Message);
 }
 
@@ -76,19 +112,25 @@ std::unique_ptr<TBitmap> Decode(const std::vector<std::uint8_t>& data, bool& pro
   error.Manager.error_exit = JpegErrorExit;
   error.Manager.emit_message = JpegEmitMessage;
   error.Manager.output_message = JpegOutputMessage;
+  TScanCounter progress{};
+  progress.Manager.progress_monitor = JpegProgress;
   TDecompressGuard guard{&info};
 
   auto readHeader = [&] {
     jpeg_create_decompress(&info);
+    info.progress = &progress.Manager;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
   };
   if (!Guarded(&error, readHeader)) RaiseJpegError(error);
-  const unsigned long long pixels =
-      static_cast<unsigned long long>(info.image_width) * static_cast<unsigned long long>(info.image_height);
-  if (pixels == 0 || pixels > kMaxPixels)
-    throw EInvalidGraphic("JPEG error: unsupported picture size " + std::to_string(info.image_width) + " x " +
-                          std::to_string(info.image_height));
+  // The header alone declares the size; nothing of the picture's data is decoded before
+  // this check.
+  const std::uint64_t pixels = std::uint64_t{info.image_width} * std::uint64_t{info.image_height};
+  const String size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height);
+  if (pixels == 0) throw EInvalidGraphic("JPEG error: unsupported picture size " + size);
+  if (pixels > MaxPixelBudget)
+    throw EInvalidGraphic("JPEG error: a picture of " + size + " pixels is beyond the limit of " +
+                          std::to_string(MaxPixelBudget) + " pixels");
   progressive = info.progressive_mode != 0;
 
   // The decoder writes the bitmap's own layout (blue, green, red, 0xFF) straight into its rows.
@@ -122,6 +164,10 @@ std::unique_ptr<TBitmap> Decode(const std::vector<std::uint8_t>& data, bool& pro
 }  // namespace
 
 TK_IMPLEMENT_CLASS(TJPEGImage, TGraphic)
+
+std::uint64_t TJPEGImage::MaxPixels() { return MaxPixelBudget; }
+
+void TJPEGImage::SetMaxPixels(std::uint64_t pixels) { MaxPixelBudget = pixels == 0 ? DefaultMaxPixels : pixels; }
 
 TJPEGImage::TJPEGImage() = default;
 

@@ -69,11 +69,15 @@ std::vector<TEntryValue> EntryValues() {
 }  // namespace
 
 // Every dlopen of the program goes through here, the binding's among them: the calls for
-// the test library are counted, then passed on to the loader.
+// the test library (by its bare name or by a path ending in it) are counted, then passed
+// on to the loader.
 extern "C" void* dlopen(const char* file, int mode) noexcept {
   using TDlopen = void* (*)(const char*, int);
   static const auto nextDlopen = reinterpret_cast<TDlopen>(dlsym(RTLD_NEXT, "dlopen"));
-  if (file != nullptr && std::strcmp(file, TestDriverName) == 0) ++TestDriverOpens;
+  if (file != nullptr) {
+    const char* slash = std::strrchr(file, '/');
+    if (std::strcmp(slash ? slash + 1 : file, TestDriverName) == 0) ++TestDriverOpens;
+  }
   return nextDlopen(file, mode);
 }
 

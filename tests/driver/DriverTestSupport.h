@@ -24,7 +24,7 @@ void FillEntries(LLVNDWDM::TDriverProc value);
 // library (null where the library lacks the name).
 void ExpectEntriesResolvedFrom(void* library);
 
-// How many times the test library was asked for by its bare name while action ran.
+// How many times the loader was asked for the test library while action ran.
 int OpensDuring(const std::function<void()>& action);
 
 // The test library if it is loaded in this process now, without loading it; else null.

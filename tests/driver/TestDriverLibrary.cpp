@@ -1,7 +1,8 @@
 // A stand-in for the maker's driver interface library, built only for the tests. Every
 // entry returns its own position in the export list, so no two entries share an address;
 // GetNumCards returns whatever count the test last set. Built with
-// VNDWDM_TEST_LACKS_RELOUTPORTDWORD it leaves out its last entry.
+// VNDWDM_TEST_LACKS_RELOUTPORTDWORD it leaves out its last entry; built with
+// VNDWDM_TEST_GETNUMCARDS_AS_DATA it exports GetNumCards as a variable, not as code.
 #include <cstdint>
 
 namespace {
@@ -10,7 +11,11 @@ std::int32_t CardCount = 0;
 
 extern "C" void VndwdmTestSetCardCount(std::int32_t count) { CardCount = count; }
 
+#ifdef VNDWDM_TEST_GETNUMCARDS_AS_DATA
+extern "C" const std::int32_t GetNumCards[4] = {4, 4, 4, 4};
+#else
 extern "C" std::int32_t GetNumCards() { return CardCount; }
+#endif
 
 #define VNDWDM_TEST_ENTRY(name, position) \
   extern "C" std::int32_t name() { return position; }

@@ -9,6 +9,7 @@
 
 #include "toolkit/FormReader.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/SetupCtrls.h"
 #include "toolkit/StandardClasses.h"
@@ -37,7 +38,13 @@ void RegisterFuzzClasses() {
 
 }  // namespace
 
+// The board picture's JPEG graphic decodes with a budget of one megapixel here, as in the
+// JPEG target: every input stays cheap, so a slow one stands out.
+constexpr std::uint64_t kFuzzMaxPixels = 1024 * 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool budget = (TJPEGImage::SetMaxPixels(kFuzzMaxPixels), true);
+  (void)budget;
   static THeadlessSession session;
   static const bool registered = (RegisterFuzzClasses(), true);
   (void)registered;

@@ -7,7 +7,14 @@
 
 #include "toolkit/Graphics.h"
 
+// Pictures of the default budget (16 megapixels) take seconds under the sanitizers, all of
+// it honest decoding; a smaller budget keeps each input cheap, so that one slow for its size
+// stands out against the per-input time limit. The limits scale with the budget.
+constexpr std::uint64_t kFuzzMaxPixels = 1024 * 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool budget = (TJPEGImage::SetMaxPixels(kFuzzMaxPixels), true);
+  (void)budget;
   auto jpeg = std::make_unique<TJPEGImage>();
   try {
     jpeg->LoadFromBytes(std::vector<std::uint8_t>(data, data + size));

@@ -10,6 +10,7 @@
 
 #include "toolkit/Graphics.h"
 
+#include "tests/support/CraftedJpeg.h"
 #include "tests/support/TestJpeg.h"
 
 namespace {
@@ -178,6 +179,111 @@ TEST(JpegTest, HandsItsPixelsOverAndDecodesThemAgainWhenNeeded) {
   EXPECT_FALSE(plain.MovePixelsTo(untouched));
   EXPECT_EQ(untouched.Width(), 2);
   EXPECT_EQ(plain.Width(), 4);
+}
+
+// ---------------------------------------------------------------------------------------
+// Limits: streams of a few hundred bytes that declare a huge picture or pass over it again
+// and again are refused with the limit named, and the graphic keeps what it had.
+
+class JpegLimitsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { TJPEGImage::SetMaxPixels(0); }
+
+  // Expects `bytes` refused with exactly `message`, the loaded picture kept.
+  static void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& message) {
+    TJPEGImage image;
+    image.LoadFromBytes(RedBlueJpeg(false));
+    try {
+      image.LoadFromBytes(bytes);
+      ADD_FAILURE() << "not refused: " << message;
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.Height(), 8);
+  }
+};
+
+// The size is checked from the header alone: none of these streams would decode (they
+// carry no picture data worth the name), and none makes the decoder allocate anything.
+TEST_F(JpegLimitsTest, PicturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
+  EXPECT_EQ(TJPEGImage::MaxPixels(), 4096u * 4096u);
+  const struct {
+    int Width, Height, Scans;
+    const char* Message;
+  } cases[] = {
+      {65000, 65000, 11, "JPEG error: a picture of 65000 x 65000 pixels is beyond the limit of 16777216 pixels"},
+      {4097, 4096, 1, "JPEG error: a picture of 4097 x 4096 pixels is beyond the limit of 16777216 pixels"},
+      {65500, 257, 1, "JPEG error: a picture of 65500 x 257 pixels is beyond the limit of 16777216 pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    const auto bytes = CraftedProgressiveJpeg(c.Width, c.Height, 1, c.Scans);
+    EXPECT_LE(bytes.size(), 200u);
+    ExpectRefused(bytes, c.Message);
+  }
+}
+
+TEST_F(JpegLimitsTest, TheHostSetsThePixelBudget) {
+  TJPEGImage::SetMaxPixels(16 * 8);
+  EXPECT_EQ(TJPEGImage::MaxPixels(), 128u);
+  TJPEGImage image;
+  image.LoadFromBytes(RedBlueJpeg(true));  // 16 x 8: exactly the budget
+  EXPECT_EQ(image.Width(), 16);
+  ExpectRefused(CraftedProgressiveJpeg(17, 8, 1, 1),
+                "JPEG error: a picture of 17 x 8 pixels is beyond the limit of 128 pixels");
+  ExpectRefused(EncodeJpeg(8, 17, false, false, [](int, int) { return clWhite; }),
+                "JPEG error: a picture of 8 x 17 pixels is beyond the limit of 128 pixels");
+  TJPEGImage::SetMaxPixels(0);
+  EXPECT_EQ(TJPEGImage::MaxPixels(), TJPEGImage::DefaultMaxPixels);
+}
+
+TEST_F(JpegLimitsTest, StreamsOfMoreScansThanTheLimitAreRefused) {
+  ASSERT_EQ(TJPEGImage::MaxScans, 100);
+  for (const int components : {1, 3}) {
+    SCOPED_TRACE(components);
+    TJPEGImage image;
+    image.LoadFromBytes(CraftedProgressiveJpeg(24, 16, components, 100));
+    EXPECT_EQ(image.Width(), 24);
+    EXPECT_TRUE(image.ProgressiveEncoding());
+    ExpectRefused(CraftedProgressiveJpeg(24, 16, components, 101),
+                  "JPEG error: more than 100 scans, the limit for a picture");
+  }
+}
+
+// Scans that pass over a large picture cost time even when each is a few bytes: together
+// they may cover ScanPasses times the blocks of a one-component picture of the budget.
+TEST_F(JpegLimitsTest, TheScansTogetherPassOverABoundedNumberOfBlocks) {
+  TJPEGImage::SetMaxPixels(128 * 128);  // 256 blocks of one component; 32 passes: 8192
+  ASSERT_EQ(TJPEGImage::MaxScanBlocks(), 8192u);
+  const std::string refused = "JPEG error: the scans pass over more than 8192 blocks, the limit for a picture";
+  const struct {
+    int Width, Height, Components, Scans;
+    bool Refused;
+  } cases[] = {
+      {128, 128, 1, 32, false},  // 256 blocks a scan: 32 passes
+      {128, 128, 1, 33, true},
+      {128, 128, 3, 10, false},  // 768 blocks a scan
+      {128, 128, 3, 11, true},
+      {8, 8, 3, 100, false},     // small pictures reach the scan limit first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Components) + " components, " + std::to_string(c.Scans) + " scans");
+    const auto bytes = CraftedProgressiveJpeg(c.Width, c.Height, c.Components, c.Scans);
+    if (c.Refused) {
+      ExpectRefused(bytes, refused);
+    } else {
+      TJPEGImage image;
+      image.LoadFromBytes(bytes);
+      EXPECT_EQ(image.Width(), c.Width);
+    }
+  }
+
+  // An ordinary progressive colour picture at the size of the budget decodes.
+  TJPEGImage photo;
+  photo.LoadFromBytes(EncodeJpeg(128, 128, false, true, [](int x, int y) { return RGB(x * 2, y * 2, 128); }));
+  EXPECT_TRUE(photo.ProgressiveEncoding());
+  EXPECT_TRUE(Near(photo.Bitmap().Canvas().Pixels(40, 20), RGB(80, 40, 128)));
 }
 
 // A bitmap takes another's pixels and size; the other is left empty and both canvases

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "driver/LLVNDWDM.h"
 #include "setupctrls/HelpForm.h"
@@ -44,7 +46,7 @@ TEST_F(SupporterCardsFromLibrary, OneLinePerCardWithText) {
 }
 
 TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
-  for (std::int32_t count : {2, 0, -1}) {
+  for (std::int32_t count : {2, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(count);
     SetCardCount(count);
     TSupporterHost host;
@@ -54,6 +56,37 @@ TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
     EXPECT_EQ(host.Cards.Calls.size(), static_cast<size_t>(std::max(0, count)));
     EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
     EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
+    delete host.Main;
+  }
+}
+
+// A driver that reports more cards than any machine holds gets the first MaxCards asked for
+// and one line on stderr; up to MaxCards nothing is said.
+TEST_F(SupporterCardsFromLibrary, TheCardListStopsAtTheMostCardsAndSaysSo) {
+  constexpr std::int32_t most = TSetupSupporter::MaxCards;
+  const struct {
+    std::int32_t Count;
+    const char* Told;
+  } cases[] = {
+      {most, ""},
+      {most + 1, "Driver library: it reports 33 cards; only the first 32 are listed\n"},
+      {std::numeric_limits<std::int32_t>::max(),
+       "Driver library: it reports 2147483647 cards; only the first 32 are listed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Count);
+    SetCardCount(c.Count);
+    TSupporterHost host;
+    host.WireCards();
+    testing::internal::CaptureStderr();
+    host.Start(Ui());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Told);
+    ASSERT_EQ(host.Cards.Calls.size(), static_cast<size_t>(most));
+    EXPECT_EQ(host.Cards.Calls.back(), most - 1);
+    std::string lines;
+    for (int index = 0; index < most; ++index) lines += "Card " + std::to_string(index) + "\r\n";
+    EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), lines);
+    EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
     delete host.Main;
   }
 }
