@@ -17,7 +17,12 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 #include "toolkit/ComCtrls.h"
 #include "backends/qt/QtFormHandle.h"
@@ -90,6 +95,7 @@ TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std:
   FIdleAgain->setSingleShot(true);
   FIdleAgain->setInterval(0);
   QObject::connect(FIdleAgain, &QTimer::timeout, FContext.get(), [this] { RunIdle(); });
+  WatchScreens();
 }
 
 TQtPlatform::~TQtPlatform() {
@@ -101,10 +107,62 @@ TQtPlatform::~TQtPlatform() {
 }
 
 TSize TQtPlatform::ScreenSize() {
+  // Reported as Qt has it, empty or not: the core decides what it can use (TScreen).
   QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return TSize{1024, 768};
+  if (!screen) return TSize{0, 0};
   const QSize s = screen->geometry().size();
   return TSize{s.width(), s.height()};
+}
+
+TSize TQtPlatform::DesktopSize() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize s = screen->virtualSize();
+    if (s.width() > 0 && s.height() > 0) return TSize{s.width(), s.height()};
+  }
+  // On X11 the desktop is the root window, whatever the outputs say (Qt gives a screen of
+  // 0 x 0 when the X server's output has no mode, as after a resize before the start).
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (root) {
+      xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
+      if (g) {
+        const double ratio = std::max(qApp->devicePixelRatio(), 0.01);
+        const TSize s{static_cast<int>(g->width / ratio), static_cast<int>(g->height / ratio)};
+        std::free(g);
+        return s;
+      }
+    }
+  }
+  return TSize{0, 0};
+}
+
+void TQtPlatform::WatchScreens() {
+  const auto watch = [this](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, FContext.get(), [this] { ScreensChanged(); });
+    QObject::connect(screen, &QScreen::virtualGeometryChanged, FContext.get(), [this] { ScreensChanged(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, FContext.get(), [this, watch](QScreen* screen) {
+    watch(screen);
+    ScreensChanged();
+  });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, FContext.get(), [this] { ScreensChanged(); });
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, FContext.get(), [this] { ScreensChanged(); });
+}
+
+void TQtPlatform::ScreensChanged() {
+  if (FScreensChangePending) return;
+  FScreensChangePending = true;
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        FScreensChangePending = false;
+        Guard([] {
+          if (Application) Application->DisplayChanged();
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 TPoint TQtPlatform::CursorPos() {
@@ -496,6 +554,21 @@ void TQtPlatform::ShowError(const String& message) {
   QMessageBox box(QMessageBox::Critical, title, ToQString(message), QMessageBox::Ok, QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   AskForCloseButtonOnly(&box, true);
+  // A report nobody can see would wait for its answer for ever: while the program is
+  // still starting (the loop does not run yet), without a screen of a usable size, or when
+  // the box itself has no valid size, the report goes to stderr and the program ends.
+  const QSize size = box.sizeHint();
+  const bool showable = FRunning && QGuiApplication::primaryScreen() && Screen && Screen->SizeKnown() &&
+                        TScreen::SaneSize(TSize{size.width(), size.height()});
+  if (!showable) {
+    // Once the program is ending, later reports are the first one's consequences.
+    if (FErrorOnStderr) return;
+    std::fprintf(stderr, "%s: %s\n", FProgramName.c_str(), ToQString(message).toLocal8Bit().constData());
+    std::fflush(stderr);
+    FErrorOnStderr = true;
+    Quit();
+    return;
+  }
   ++FModal;
   box.exec();
   --FModal;

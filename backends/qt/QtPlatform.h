@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +50,7 @@ class TQtPlatform : public IPlatform {
 
   // ---- IPlatform ----
   TSize ScreenSize() override;
+  TSize DesktopSize() override;
   TPoint CursorPos() override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   TPoint DefaultWindowPosition(int index) override;
@@ -80,6 +82,11 @@ class TQtPlatform : public IPlatform {
   void ShowPendingFrames();
   void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
+  // The name the program's lines on stderr begin with.
+  void SetProgramName(const std::string& name) { FProgramName = name; }
+  // An error report could not be shown as a window (see ShowError): it went to stderr and
+  // the loop was ended, so the program ends with a failure status.
+  bool ErrorReportedOnStderr() const { return FErrorOnStderr; }
 
   // ---- for the handles ----
   // Runs a call into the core; an exception goes to the toolkit's error report.
@@ -109,6 +116,10 @@ class TQtPlatform : public IPlatform {
   bool FilterEvent(QObject* watched, QEvent* event);
   void CheckMouseLeft();
   void FocusMoved(QWidget* now);
+  // Screens that come, go or change their size are reported to the core once the window
+  // system has told all of it (one queued report per burst of Qt's screen signals).
+  void WatchScreens();
+  void ScreensChanged();
 
   TQtTextService FText;
   QElapsedTimer FClock;
@@ -121,6 +132,9 @@ class TQtPlatform : public IPlatform {
   unsigned FActivationTime = 0;
   bool FInIdle = false;
   bool FWakePending = false;
+  bool FScreensChangePending = false;
+  std::string FProgramName = "Settings";
+  bool FErrorOnStderr = false;
   bool FQuitRequested = false;
   bool FRunning = false;
   int FModal = 0;
