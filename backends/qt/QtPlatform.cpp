@@ -91,11 +91,11 @@ TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std:
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FContext.get(), [this] { AboutToBlock(); });
   QObject::connect(qApp, &QApplication::focusChanged, FContext.get(), [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  WatchScreens();
   FIdleAgain = new QTimer(FContext.get());
   FIdleAgain->setSingleShot(true);
   FIdleAgain->setInterval(0);
   QObject::connect(FIdleAgain, &QTimer::timeout, FContext.get(), [this] { RunIdle(); });
-  WatchScreens();
 }
 
 TQtPlatform::~TQtPlatform() {
