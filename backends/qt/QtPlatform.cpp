@@ -17,12 +17,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-
-#include <xcb/xcb.h>
 
 #include "toolkit/ComCtrls.h"
 #include "backends/qt/QtFormHandle.h"
@@ -104,65 +100,6 @@ TQtPlatform::~TQtPlatform() {
   FContext.reset();  // timers and connections
   // Widgets of handles that went meanwhile wait for the loop to delete them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-TSize TQtPlatform::ScreenSize() {
-  // Reported as Qt has it, empty or not: the core decides what it can use (TScreen).
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return TSize{0, 0};
-  const QSize s = screen->geometry().size();
-  return TSize{s.width(), s.height()};
-}
-
-TSize TQtPlatform::DesktopSize() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QSize s = screen->virtualSize();
-    if (s.width() > 0 && s.height() > 0) return TSize{s.width(), s.height()};
-  }
-  // On X11 the desktop is the root window, whatever the outputs say (Qt gives a screen of
-  // 0 x 0 when the X server's output has no mode, as after a resize before the start).
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    xcb_connection_t* connection = x11->connection();
-    const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
-    if (root) {
-      xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
-      if (g) {
-        const double ratio = std::max(qApp->devicePixelRatio(), 0.01);
-        const TSize s{static_cast<int>(g->width / ratio), static_cast<int>(g->height / ratio)};
-        std::free(g);
-        return s;
-      }
-    }
-  }
-  return TSize{0, 0};
-}
-
-void TQtPlatform::WatchScreens() {
-  const auto watch = [this](QScreen* screen) {
-    QObject::connect(screen, &QScreen::geometryChanged, FContext.get(), [this] { ScreensChanged(); });
-    QObject::connect(screen, &QScreen::virtualGeometryChanged, FContext.get(), [this] { ScreensChanged(); });
-  };
-  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-  QObject::connect(qApp, &QGuiApplication::screenAdded, FContext.get(), [this, watch](QScreen* screen) {
-    watch(screen);
-    ScreensChanged();
-  });
-  QObject::connect(qApp, &QGuiApplication::screenRemoved, FContext.get(), [this] { ScreensChanged(); });
-  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, FContext.get(), [this] { ScreensChanged(); });
-}
-
-void TQtPlatform::ScreensChanged() {
-  if (FScreensChangePending) return;
-  FScreensChangePending = true;
-  QMetaObject::invokeMethod(
-      FContext.get(),
-      [this] {
-        FScreensChangePending = false;
-        Guard([] {
-          if (Application) Application->DisplayChanged();
-        });
-      },
-      Qt::QueuedConnection);
 }
 
 TPoint TQtPlatform::CursorPos() {

@@ -11,6 +11,7 @@
 // windows (see QtFormHandle.h).
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
@@ -118,6 +119,8 @@ class TQtPlatform : public IPlatform {
   void FocusMoved(QWidget* now);
   // Screens that come, go or change their size are reported to the core once the window
   // system has told all of it (one queued report per burst of Qt's screen signals).
+  // (QtScreens.cpp.)
+  class TScreenEvents;
   void WatchScreens();
   void ScreensChanged();
 
@@ -133,6 +136,7 @@ class TQtPlatform : public IPlatform {
   bool FInIdle = false;
   bool FWakePending = false;
   bool FScreensChangePending = false;
+  std::unique_ptr<QAbstractNativeEventFilter> FScreenEvents;
   std::string FProgramName = "Settings";
   bool FErrorOnStderr = false;
   bool FQuitRequested = false;
