@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` builds and starts the program, `make test` builds
 # and runs the tests (once normally, once under AddressSanitizer and UBSan).
 # `make package` builds the Debian package into $(PACKAGE_BUILD) (a release build without
-# tests, examples or benchmarks).
+# tests, examples or benchmarks, with the distribution's hardening flags).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -41,9 +41,18 @@ test-asan: deps
 bench: build
 	./$(BUILD)/bench/settings_bench
 
+# The package is built with the distribution's hardening flags: fortified functions, the
+# stack protector, read-only relocations and immediate binding (PIE is the compiler's own
+# default), as dpkg-buildflags gives them with every hardening feature on.
+DPKG_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
 package: deps
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DBUILD_TESTING=OFF -DSETTINGS_EXAMPLES=OFF -DSETTINGS_BENCH=OFF
+	  -DBUILD_TESTING=OFF -DSETTINGS_EXAMPLES=OFF -DSETTINGS_BENCH=OFF \
+	  "-DCMAKE_C_FLAGS=$$($(DPKG_FLAGS) CPPFLAGS) $$($(DPKG_FLAGS) CFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$($(DPKG_FLAGS) CPPFLAGS) $$($(DPKG_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DPKG_FLAGS) LDFLAGS)" \
+	  "-DCMAKE_SHARED_LINKER_FLAGS=$$($(DPKG_FLAGS) LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 

@@ -3,7 +3,7 @@
 # Runs apt-get only as root; otherwise it names what is missing and stops.
 set -eu
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
-          libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils
+          libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils
           librsvg2-bin libjpeg-turbo-progs fonts-dejavu-core fonts-liberation
           libx11-dev libxtst-dev clang libclang-rt-14-dev
           desktop-file-utils appstream dpkg-dev file

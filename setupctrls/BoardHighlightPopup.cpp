@@ -50,15 +50,6 @@ TMenuItem* ItemCaptioned(TMenuItem* parent, const String& caption) {
   return nullptr;
 }
 
-// Keeps one axis of a window on the screen: a window that starts left of (above) the
-// screen starts at 0; otherwise one that ends beyond it is moved back to end at its edge.
-// Only one of the two tests applies, so a window larger than the screen starts before it.
-int KeptOnScreen(int start, int size, int screenSize) {
-  if (start < 0) return 0;
-  if (start + size > screenSize) return screenSize - size;
-  return start;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -177,8 +168,7 @@ void TBoardHighlight::ShowPopup() {
   if (panel) memo->Lines().Assign(&panel->Lines());
 
   // On the screen, each axis once.
-  popup->SetLeft(KeptOnScreen(popup->Left(), popup->Width(), Screen->Width()));
-  popup->SetTop(KeptOnScreen(popup->Top(), popup->Height(), Screen->Height()));
+  popup->KeepOnScreen();
 
   popup->Show();
   if (panel)

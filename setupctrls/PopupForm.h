@@ -25,6 +25,11 @@ class TPopupForm : public TForm {
   // as the cursor leaves its window.
   bool CloseOnLeave() const { return FCloseOnLeave; }
   void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
+  // Keeps the window on the screen, each axis once: a window that starts left of (above)
+  // the screen starts at 0; otherwise one that ends beyond it is moved back to end at its
+  // edge, but not past 0, so a window larger than the screen starts at its corner. On a
+  // screen of unknown size only the first test applies.
+  void KeepOnScreen();
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or
@@ -34,6 +39,8 @@ class TPopupForm : public TForm {
   // notification on). With the cursor outside the outer window rectangle and
   // CloseOnLeave set the popup closes; otherwise the inherited handling runs.
   void CMMouseLeave(TMessage& message);
+  // The screen grew or shrank: the window, shown or hidden, is kept on it.
+  void WMDisplayChange(TMessage& message);
 
  private:
   TBoardHighlight* FHighlight = nullptr;

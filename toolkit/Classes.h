@@ -52,6 +52,9 @@ struct TMessage {
 
 constexpr Cardinal WM_ACTIVATE = 0x0006;
 constexpr Cardinal WM_CLOSE = 0x0010;
+// The screen's size changed: WParam bits per pixel, LParam the width in the low word and the
+// height in the high word (0 when the size is unknown).
+constexpr Cardinal WM_DISPLAYCHANGE = 0x007E;
 constexpr Cardinal WM_TIMER = 0x0113;
 constexpr Cardinal WM_QUERYNEWPALETTE = 0x030F;
 constexpr Cardinal WM_USER = 0x0400;

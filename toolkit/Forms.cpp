@@ -7,6 +7,16 @@
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
 
+namespace {
+
+// The screen's size (see TScreen::Size), or `unknown` when it is not known.
+TSize ScreenSizeOr(TSize unknown) {
+  const TSize s = Screen ? Screen->Size() : TSize{0, 0};
+  return s.cx > 0 ? s : unknown;
+}
+
+}  // namespace
+
 TK_IMPLEMENT_CLASS(TCustomForm, TWinControl, {WM_ACTIVATE, MessageHandler(&TCustomForm::WMActivate)})
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
@@ -73,7 +83,7 @@ void TCustomForm::SetWindowState(TWindowState v) {
   FWindowState = v;
   if (FVisible) {
     if (v == wsMaximized) {
-      TSize s = Platform() ? Platform()->ScreenSize() : TSize{FWidth, FHeight};
+      const TSize s = ScreenSizeOr(TSize{FWidth, FHeight});
       TControl::SetBounds(0, 0, s.cx, s.cy);
     } else if (v == wsNormal) {
       TControl::SetBounds(FRestoredBounds.Left, FRestoredBounds.Top, FRestoredBounds.Width(), FRestoredBounds.Height());
@@ -150,7 +160,8 @@ void TCustomForm::SetAutoSize(bool v) {
 
 void TCustomForm::ApplyPosition() {
   FPositioned = true;
-  TSize screen = Platform() ? Platform()->ScreenSize() : TSize{};
+  // On a screen of unknown size a centred window starts at its corner.
+  const TSize screen = ScreenSizeOr(TSize{FWidth, FHeight});
   switch (FPosition) {
     case poDesigned:
       break;
@@ -187,7 +198,7 @@ void TCustomForm::SetVisible(bool v) {
     if (!FPositioned) ApplyPosition();
     FVisible = true;
     if (FWindowState == wsMaximized) {
-      TSize s = Platform() ? Platform()->ScreenSize() : TSize{FWidth, FHeight};
+      const TSize s = ScreenSizeOr(TSize{FWidth, FHeight});
       TControl::SetBounds(0, 0, s.cx, s.cy);
     }
     if (!FNative) CreateNativeHandles();

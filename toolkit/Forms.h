@@ -162,6 +162,15 @@ class TScreen : public TComponent {
   TK_CLASS(TScreen, TComponent)
  public:
   explicit TScreen(TComponent* owner);
+  // The largest side a real screen has (X11 coordinates are 16-bit); a larger, an empty or
+  // a negative size reported for a screen counts as unknown.
+  static constexpr int MaxSide = 32767;
+  static bool SaneSize(TSize size) { return size.cx > 0 && size.cy > 0 && size.cx <= MaxSide && size.cy <= MaxSide; }
+  // The screen's size: the primary screen's when the window system reports a sane one,
+  // else the whole desktop's when that is sane, else unknown ({0, 0}).
+  TSize Size() const;
+  bool SizeKnown() const { return Size().cx > 0; }
+  // 0 when the size is unknown.
   int Width() const;
   int Height() const;
   int FormCount() const { return static_cast<int>(FForms.size()); }
@@ -275,6 +284,9 @@ class TApplication : public TComponent {
   // outer size limits move with it: the change of the window manager's frame, which the
   // window keeps its client size through; 0 for a menu bar, which takes from the client.
   void WindowFrameChanged(TCustomForm* form, TSize limitShift);
+  // The screen's size changed, or a screen came or went: every form gets WM_DISPLAYCHANGE
+  // with the size TScreen now tells.
+  void DisplayChanged();
   // The user moved the keyboard focus to this control (by a click or Tab).
   void ControlFocused(TWinControl* control);
   void ButtonPressed(TButton* button);

@@ -119,6 +119,19 @@ void TApplication::WindowFrameChanged(TCustomForm* form, TSize limitShift) {
   form->BoundsChanged(false, false);
 }
 
+void TApplication::DisplayChanged() {
+  if (!Screen) return;
+  // Not input: it reaches the forms while a message box is open too. A handler may free a
+  // form; the ones gone meanwhile are skipped.
+  const TSize size = Screen->Size();
+  const LPARAM sizeParam = static_cast<LPARAM>((static_cast<unsigned>(size.cy) & 0xFFFF) << 16 |
+                                               (static_cast<unsigned>(size.cx) & 0xFFFF));
+  const std::vector<TCustomForm*> forms = Screen->FForms;
+  for (TCustomForm* form : forms)
+    if (std::find(Screen->FForms.begin(), Screen->FForms.end(), form) != Screen->FForms.end())
+      form->Perform(WM_DISPLAYCHANGE, 32, sizeParam);
+}
+
 void TApplication::ControlFocused(TWinControl* control) {
   if (!control || control->ComponentState().Contains(csDestroying)) return;
   TCustomForm* form = control->ParentForm();

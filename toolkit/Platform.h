@@ -97,7 +97,11 @@ class IPlatform {
  public:
   virtual ~IPlatform() = default;
 
+  // The primary screen's size as the window system reports it. An empty, negative or
+  // absurd size is taken for unknown by the core (TScreen), which then asks DesktopSize.
   virtual TSize ScreenSize() = 0;
+  // The size of the whole desktop: all screens together, or the root window.
+  virtual TSize DesktopSize() = 0;
   virtual TPoint CursorPos() = 0;
   // The frame a window of this style would get, for windows that have no handle yet.
   virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;

@@ -7,8 +7,19 @@ TK_IMPLEMENT_CLASS(TScreen, TComponent)
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
 
-int TScreen::Width() const { return Platform() ? Platform()->ScreenSize().cx : 0; }
-int TScreen::Height() const { return Platform() ? Platform()->ScreenSize().cy : 0; }
+TSize TScreen::Size() const {
+  if (!Platform()) return TSize{0, 0};
+  // An output switched off, or a screen resized before the program started, can leave the
+  // window system reporting an empty screen: the desktop then stands for it.
+  const TSize screen = Platform()->ScreenSize();
+  if (SaneSize(screen)) return screen;
+  const TSize desktop = Platform()->DesktopSize();
+  if (SaneSize(desktop)) return desktop;
+  return TSize{0, 0};
+}
+
+int TScreen::Width() const { return Size().cx; }
+int TScreen::Height() const { return Size().cy; }
 
 void TScreen::AddForm(TCustomForm* form) {
   FForms.push_back(form);

@@ -2,7 +2,7 @@
 // driven from outside with XTest as a user's mouse.
 //
 //   settings-x11-soak [--hover N] [--popup M] [--program PATH] [--every K] [--verbose]
-//                     [--tolerate-moves]
+//                     [--tolerate-moves] [--help]
 //                                           (defaults 10000, 1000, the built program, 1000)
 //
 // A hover cycle moves the pointer onto the first mode block's marker ("Mode Settings" is
@@ -13,9 +13,12 @@
 // the screen) each time it is shown: every show with --verbose, otherwise every show at a
 // place other than the show before, and at the end each distinct place with its count.
 // Exit status 1 when the popup did not show, did not hide, or was shown anywhere else than
-// the first time (unless --tolerate-moves); 77 when Xvfb or openbox is missing.
+// the first time (unless --tolerate-moves); 77 when Xvfb or openbox is missing. Stopped by
+// SIGTERM or SIGINT, or by a broken pipe on its output (`| head`), it ends Xvfb, openbox
+// and the program first, then dies of that signal.
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -209,9 +212,41 @@ bool Flag(int argc, char** argv, const char* flag) {
   return false;
 }
 
+void EndAndDie(int signal) {
+  TX11Session::EndStartedProcesses();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);
+}
+
+void EndWhatWasStartedOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = EndAndDie;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGPIPE}) sigaddset(&action.sa_mask, signal);
+  for (int signal : {SIGTERM, SIGINT, SIGPIPE}) sigaction(signal, &action, nullptr);
+}
+
+const char* const kUsage =
+    "Usage: settings-x11-soak [--hover N] [--popup M] [--program PATH] [--every K] [--verbose]\n"
+    "                         [--tolerate-moves]\n"
+    "Long use of the Settings program in Xvfb with openbox, driven with XTest: N hover cycles\n"
+    "(default 10000), then M popup cycles (default 1000) on the first mode block. Prints the\n"
+    "program's resident memory and the time per cycle every K cycles (default 1000) and the\n"
+    "popup's places (each show with --verbose). Fails when the popup does not show or hide, or\n"
+    "shows anywhere else than the first time (unless --tolerate-moves).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (Flag(argc, argv, "--help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Each line as it is printed, also into a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  EndWhatWasStartedOnSignals();
   const int hovers = std::atoi(Option(argc, argv, "--hover", "10000"));
   const int popups = std::atoi(Option(argc, argv, "--popup", "1000"));
   const int every = std::max(1, std::atoi(Option(argc, argv, "--every", "1000")));

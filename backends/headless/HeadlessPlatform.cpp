@@ -114,7 +114,13 @@ class THeadlessStatusBar : public THeadlessWindow, public IStatusBarHandle {
 
 }  // namespace
 
-THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h} {}
+THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h}, FDesktop{w, h} {}
+
+void THeadlessPlatform::ResizeScreen(int width, int height) {
+  FScreen = FDesktop = TSize{width, height};
+  if (Application) Application->DisplayChanged();
+  ProcessMessages();
+}
 
 THeadlessPlatform::~THeadlessPlatform() = default;
 

@@ -33,6 +33,7 @@ class THeadlessPlatform : public IPlatform {
 
   // ---- IPlatform ----
   TSize ScreenSize() override { return FScreen; }
+  TSize DesktopSize() override { return FDesktop; }
   TPoint CursorPos() override { return FCursor; }
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   TPoint DefaultWindowPosition(int index) override;
@@ -57,7 +58,12 @@ class THeadlessPlatform : public IPlatform {
   }
 
   // ---- the virtual screen, clock and answers ----
+  // The size the screen reports (the desktop keeps its own).
   void SetScreenSize(int width, int height) { FScreen = TSize{width, height}; }
+  void SetDesktopSize(int width, int height) { FDesktop = TSize{width, height}; }
+  // The screen and the desktop take a new size while the program runs, and the core is
+  // told (as the Qt backend tells it of a screen resized with xrandr); then the loop runs.
+  void ResizeScreen(int width, int height);
   // Puts the cursor somewhere without telling the core (a move the loop has not seen yet).
   void SetCursorPos(TPoint p) { FCursor = p; }
   // Moves the clock; due timers fire in time order, and the loop runs after each tick.
@@ -115,6 +121,7 @@ class THeadlessPlatform : public IPlatform {
     unsigned Order;
   };
   TSize FScreen;
+  TSize FDesktop;
   TPoint FCursor{-1, -1};
   unsigned FNow = 1000;
   unsigned FTimerOrder = 0;

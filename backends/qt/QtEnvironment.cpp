@@ -4,9 +4,13 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 bool IsSet(const char* name) {
@@ -22,16 +26,32 @@ bool UserBusExists() {
   return stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// The platform Qt will try first: the first of QT_QPA_PLATFORM's names, without options.
-std::string ChosenPlatform() {
-  const char* v = std::getenv("QT_QPA_PLATFORM");
-  std::string name = v ? v : "";
+// The value of one of Qt's own command-line options ("-platform xcb", also written with two
+// dashes), the last one given; "" when it is not given.
+std::string QtOption(int argc, char** argv, const char* name) {
+  std::string value;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '-' && arg[1] == '-') ++arg;
+    if (arg[0] == '-' && std::strcmp(arg + 1, name) == 0) value = argv[++i];
+  }
+  return value;
+}
+
+// The platform Qt will try first: the -platform option or else the first of
+// QT_QPA_PLATFORM's names, without options.
+std::string ChosenPlatform(int argc, char** argv) {
+  std::string name = QtOption(argc, argv, "platform");
+  if (name.empty()) {
+    const char* v = std::getenv("QT_QPA_PLATFORM");
+    name = v ? v : "";
+  }
   name = name.substr(0, name.find(';'));
   return name.substr(0, name.find(':'));
 }
 
-bool XDisplayOpens() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+bool XDisplayOpens(const std::string& display) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
   const bool opens = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return opens;
@@ -96,13 +116,31 @@ void RestoreRuntimeDir() {
   gSavedRuntimeDir.Restore();
 }
 
+// A message as Qt's default output shows it: its category (but Qt's default one) before
+// the text.
+QString Formatted(const QByteArray& category, const QString& text) {
+  if (category.isEmpty() || category == "default") return text;
+  return QString::fromLatin1(category) + QLatin1String(": ") + text;
+}
+
+// Qt cannot start: its reason is said, without its advice to reinstall the program (a
+// missing display or an unknown platform is no broken install), followed by the messages
+// Qt gave before (which display could not be opened, which plugin could not be found or
+// loaded) and the rest of its text (the platforms there are).
+[[noreturn]] void CannotStart(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QString reason = lines.isEmpty() ? QString() : lines.takeFirst();
+  reason.remove(QRegularExpression(QStringLiteral("\\s*Reinstalling[^.]*\\.?")));
+  std::fprintf(stderr, "%s: cannot start: %s\n", gStartProgram, reason.trimmed().toLocal8Bit().constData());
+  for (const TKeptMessage& m : gKeptMessages)
+    std::fprintf(stderr, "  %s\n", Formatted(m.Category, m.Text).toLocal8Bit().constData());
+  for (const QString& line : lines) std::fprintf(stderr, "  %s\n", line.trimmed().toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) {
-    const QString firstLine = text.section('\n', 0, 0);
-    std::fprintf(stderr, "%s: cannot start: %s\n", gStartProgram, firstLine.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(2);
-  }
+  if (type == QtFatalMsg) CannotStart(text);
   if (gRuntimeDirHidden && text.startsWith(QLatin1String("QStandardPaths: "))) return;
   gKeptMessages.push_back(
       TKeptMessage{type, context.file, context.function, context.category, context.line, text});
@@ -126,19 +164,35 @@ void PrepareQtEnvironment() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
 }
 
-std::string DisplayProblem() {
-  std::string platform = ChosenPlatform();
+std::string DisplayProblem(int argc, char** argv) {
+  std::string platform = ChosenPlatform(argc, argv);
+  std::string display = QtOption(argc, argv, "display");
+  if (display.empty() && IsSet("DISPLAY")) display = std::getenv("DISPLAY");
   if (platform.empty()) {
-    if (IsSet("DISPLAY")) {
+    if (!display.empty()) {
       platform = "xcb";
     } else if (!IsSet("WAYLAND_DISPLAY")) {
       return "no display found; run it under a virtual one, e.g. with xvfb-run -a";
     }
   }
   if (platform != "xcb") return std::string();
-  if (!IsSet("DISPLAY")) return "no X display named (DISPLAY is not set)";
-  if (!XDisplayOpens()) return std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\"";
+  if (display.empty()) return "no X display named (DISPLAY is not set)";
+  if (!XDisplayOpens(display)) return "cannot open the X display \"" + display + "\"";
   return std::string();
+}
+
+std::string DropInvalidScaleFactor() {
+  const char* name = "QT_SCALE_FACTOR";
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::string();
+  // Read as Qt reads it. Qt passes over a value that is not a number without a word; 0
+  // gives windows without size, a negative factor breaks the painting.
+  bool number = false;
+  const double factor = QByteArray(value).toDouble(&number);
+  if (number && std::isfinite(factor) && factor > 0) return std::string();
+  const std::string message = std::string("ignoring ") + name + "=\"" + value + "\": not a positive number";
+  unsetenv(name);
+  return message;
 }
 
 TQtStartGuard::TQtStartGuard(const char* program) {

@@ -16,13 +16,22 @@ void PrepareQtEnvironment();
 
 // Why no display can be used, or an empty text when one can: no display named at all, or
 // an X display that cannot be opened (tried with a connection of its own when the X11
-// platform is the one Qt will take). Other platforms are left to Qt; see TQtStartGuard.
-std::string DisplayProblem();
+// platform is the one Qt will take). Qt's own options in the command line count as Qt
+// counts them: -platform before QT_QPA_PLATFORM, -display before DISPLAY. Other platforms
+// are left to Qt; see TQtStartGuard.
+std::string DisplayProblem(int argc, char** argv);
+
+// Call before the QApplication is made. A QT_SCALE_FACTOR that is not a positive number
+// (0, negative, not a number at all) is removed from the environment, so Qt scales nothing;
+// returns what to tell the user, or "" when the variable is unset, empty or usable.
+std::string DropInvalidScaleFactor();
 
 // Hold one while the QApplication is made: a fatal error of Qt meanwhile (a platform plugin
-// that cannot start) prints one line "<program>: cannot start: <Qt's reason>" and ends the
-// program with status 2 instead of aborting. Qt's other messages are kept back and passed
-// on when the guard is released (or destroyed). Meanwhile, when XDG_RUNTIME_DIR names no
+// that cannot start) prints "<program>: cannot start: <Qt's reason>" without Qt's advice to
+// reinstall, then, indented, the messages Qt gave before it (the display it could not
+// open, the plugin it could not find or load) and the rest of Qt's text (the platforms
+// there are), and ends the program with status 2 instead of aborting. Qt's other messages
+// are kept back and passed on when the guard is released (or destroyed). Meanwhile, when XDG_RUNTIME_DIR names no
 // existing directory, Qt is kept from making a runtime directory (it would make one under
 // TMPDIR): the program writes nothing.
 class TQtStartGuard {

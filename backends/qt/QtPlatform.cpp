@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 
 #include "toolkit/ComCtrls.h"
 #include "backends/qt/QtAccessible.h"
@@ -87,6 +88,7 @@ TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std:
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FContext.get(), [this] { AboutToBlock(); });
   QObject::connect(qApp, &QApplication::focusChanged, FContext.get(), [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  WatchScreens();
   FIdleAgain = new QTimer(FContext.get());
   FIdleAgain->setSingleShot(true);
   FIdleAgain->setInterval(0);
@@ -101,13 +103,6 @@ TQtPlatform::~TQtPlatform() {
   FContext.reset();  // timers and connections
   // Widgets of handles that went meanwhile wait for the loop to delete them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-TSize TQtPlatform::ScreenSize() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return TSize{1024, 768};
-  const QSize s = screen->geometry().size();
-  return TSize{s.width(), s.height()};
 }
 
 TPoint TQtPlatform::CursorPos() {
@@ -499,6 +494,21 @@ void TQtPlatform::ShowError(const String& message) {
   QMessageBox box(QMessageBox::Critical, title, ToQString(message), QMessageBox::Ok, QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   AskForCloseButtonOnly(&box, true);
+  // A report nobody can see would wait for its answer for ever: while the program is
+  // still starting (the loop does not run yet), without a screen of a usable size, or when
+  // the box itself has no valid size, the report goes to stderr and the program ends.
+  const QSize size = box.sizeHint();
+  const bool showable = FRunning && QGuiApplication::primaryScreen() && Screen && Screen->SizeKnown() &&
+                        TScreen::SaneSize(TSize{size.width(), size.height()});
+  if (!showable) {
+    // Once the program is ending, later reports are the first one's consequences.
+    if (FErrorOnStderr) return;
+    std::fprintf(stderr, "%s: %s\n", FProgramName.c_str(), ToQString(message).toLocal8Bit().constData());
+    std::fflush(stderr);
+    FErrorOnStderr = true;
+    Quit();
+    return;
+  }
   ++FModal;
   box.exec();
   --FModal;

@@ -11,6 +11,7 @@
 // windows (see QtFormHandle.h).
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +51,7 @@ class TQtPlatform : public IPlatform {
 
   // ---- IPlatform ----
   TSize ScreenSize() override;
+  TSize DesktopSize() override;
   TPoint CursorPos() override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   TPoint DefaultWindowPosition(int index) override;
@@ -81,6 +84,11 @@ class TQtPlatform : public IPlatform {
   void ShowPendingFrames();
   void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
+  // The name the program's lines on stderr begin with.
+  void SetProgramName(const std::string& name) { FProgramName = name; }
+  // An error report could not be shown as a window (see ShowError): it went to stderr and
+  // the loop was ended, so the program ends with a failure status.
+  bool ErrorReportedOnStderr() const { return FErrorOnStderr; }
 
   // ---- for the handles ----
   // Runs a call into the core; an exception goes to the toolkit's error report.
@@ -110,6 +118,12 @@ class TQtPlatform : public IPlatform {
   bool FilterEvent(QObject* watched, QEvent* event);
   void CheckMouseLeft();
   void FocusMoved(QWidget* now);
+  // Screens that come, go or change their size are reported to the core once the window
+  // system has told all of it (one queued report per burst of Qt's screen signals).
+  // (QtScreens.cpp.)
+  class TScreenEvents;
+  void WatchScreens();
+  void ScreensChanged();
 
   TQtTextService FText;
   QElapsedTimer FClock;
@@ -122,6 +136,10 @@ class TQtPlatform : public IPlatform {
   unsigned FActivationTime = 0;
   bool FInIdle = false;
   bool FWakePending = false;
+  bool FScreensChangePending = false;
+  std::unique_ptr<QAbstractNativeEventFilter> FScreenEvents;
+  std::string FProgramName = "Settings";
+  bool FErrorOnStderr = false;
   bool FQuitRequested = false;
   bool FRunning = false;
   int FModal = 0;

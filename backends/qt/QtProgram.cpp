@@ -11,16 +11,19 @@
 int RunQtProgram(const char* name, int argc, char** argv, const std::function<void()>& prepared,
                  const std::function<void()>& createForms) {
   PrepareQtEnvironment();
-  const std::string displayProblem = DisplayProblem();
+  const std::string displayProblem = DisplayProblem(argc, argv);
   if (!displayProblem.empty()) {
     std::fprintf(stderr, "%s: %s\n", name, displayProblem.c_str());
     return 2;
   }
+  const std::string scaleProblem = DropInvalidScaleFactor();
+  if (!scaleProblem.empty()) std::fprintf(stderr, "%s: %s\n", name, scaleProblem.c_str());
   TQtStartGuard startGuard(name);
   QApplication app(argc, argv);
   startGuard.Release();
   if (prepared) prepared();
   TQtPlatform platform;
+  platform.SetProgramName(name);
   InitializeToolkit(&platform);
   int status = 0;
   try {
@@ -33,6 +36,8 @@ int RunQtProgram(const char* name, int argc, char** argv, const std::function<vo
     std::fprintf(stderr, "%s: %s\n", name, e.what());
     status = 1;
   }
+  // An error report that could not be shown as a window ended the loop.
+  if (platform.ErrorReportedOnStderr()) status = 1;
   FinalizeToolkit();
   return status;
 }

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# The program against a failing or bare environment:
-#   * no display named, an X display that cannot be opened, a Qt platform that cannot start:
-#     one line on stderr naming the program, status 2, no crash;
+# The program against a failing or bare environment, and its command line:
+#   * no display named, an X display that cannot be opened (named by DISPLAY or by Qt's own
+#     -display option): one line on stderr naming the program, status 2, no crash;
+#   * a Qt platform that cannot start (by QT_QPA_PLATFORM or Qt's -platform option): status
+#     2, Qt's reason without its advice to reinstall, then Qt's own lines (the plugin it
+#     could not find, the platforms there are);
+#   * --help and --version: a usage line or the version on stdout, status 0, no display
+#     needed;
 #   * under Xvfb with a fresh home, no D-Bus session bus and no runtime directory: the
 #     program runs without starting a bus helper (a dbus-launch first on PATH records any
 #     call), without writing under the home directory and without making a runtime
 #     directory (Qt's stand-in for XDG_RUNTIME_DIR is runtime-<user> under TMPDIR; the run
-#     gets a TMPDIR of its own, which must stay empty).
-# Usage: program_environment.sh <Settings executable>
+#     gets a TMPDIR of its own, which must stay empty);
+#   * under Xvfb, a QT_SCALE_FACTOR that is not a positive number is ignored with one line
+#     on stderr and the window shows; arguments the program does not know are ignored, and
+#     Qt's -display option names the display.
+# Usage: program_environment.sh <Settings executable> <version>
 set -u
 exe=$1
+version=$2
 fail=0
 work=$(mktemp -d)
 xvfb_pid=
@@ -21,11 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# expect_refusal <what> <expected start of the line> <env arguments...>
+# expect_refusal <what> <expected start of the line> <env arguments...> [-- <program arguments...>]
 expect_refusal() {
   local what=$1 expected=$2
   shift 2
-  env "$@" timeout 20 "$exe" >"$work/out" 2>"$work/err"
+  run_split "$@"
+  env "${env_args[@]}" timeout 20 "$exe" "${prog_args[@]}" >"$work/out" 2>"$work/err"
   local status=$?
   local lines
   lines=$(wc -l <"$work/err")
@@ -38,13 +48,70 @@ expect_refusal() {
   fi
 }
 
+# run_split <env arguments...> [-- <program arguments...>]: sets env_args and prog_args.
+run_split() {
+  env_args=()
+  prog_args=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    env_args+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  prog_args=("$@")
+}
+
+# expect_cannot_start <what> <line Qt gave, as a fixed string> <env arguments...> [-- <program arguments...>]:
+# status 2, the first line "Settings: cannot start: <Qt's reason>", then Qt's own lines,
+# among them the one given and the platforms there are; no advice to reinstall.
+expect_cannot_start() {
+  local what=$1 qt_line=$2
+  shift 2
+  run_split "$@"
+  env "${env_args[@]}" timeout 20 "$exe" "${prog_args[@]}" >"$work/out" 2>"$work/err"
+  local status=$?
+  if [ "$status" -ne 2 ] || ! head -n 1 "$work/err" | grep -q '^Settings: cannot start: .*platform plugin' ||
+    ! grep -qF "$qt_line" "$work/err" || ! grep -q '^  Available platform plugins are: .*offscreen' "$work/err" ||
+    grep -qi 'reinstall' "$work/err"; then
+    echo "FAIL $what: status $status, stderr:"
+    cat "$work/err"
+    fail=1
+  else
+    echo "ok   $what:"
+    sed 's/^/       /' "$work/err"
+  fi
+}
+
+# expect_info <option> <expected first line (a regular expression)>: answered on stdout with
+# status 0 and nothing on stderr, with no display and no Qt platform to be had.
+expect_info() {
+  local option=$1 expected=$2
+  env "${base[@]}" QT_QPA_PLATFORM=settings-test-none timeout 20 "$exe" "$option" >"$work/out" 2>"$work/err"
+  local status=$?
+  if [ "$status" -ne 0 ] || [ -s "$work/err" ] || ! head -n 1 "$work/out" | grep -qE "$expected"; then
+    echo "FAIL $option: status $status, stdout:"
+    cat "$work/out"
+    echo "stderr:"
+    cat "$work/err"
+    fail=1
+  else
+    echo "ok   $option: $(head -n 1 "$work/out")"
+  fi
+}
+
 base=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY HOME="$work")
 expect_refusal "no display" "no display found" "${base[@]}"
 expect_refusal "X display not running" 'cannot open the X display ":32767"' "${base[@]}" DISPLAY=:32767
 expect_refusal "malformed X display name" 'cannot open the X display "nowhere"' "${base[@]}" DISPLAY=nowhere
 expect_refusal "X platform chosen without a display" "no X display named" "${base[@]}" QT_QPA_PLATFORM=xcb
-expect_refusal "Wayland display not running" "cannot start: " "${base[@]}" WAYLAND_DISPLAY=settings-test-none
-expect_refusal "unknown Qt platform" "cannot start: " "${base[@]}" QT_QPA_PLATFORM=settings-test-none
+expect_refusal "X display named by -display not running" 'cannot open the X display ":32766"' "${base[@]}" -- -display :32766
+expect_refusal "-display before DISPLAY" 'cannot open the X display ":32766"' "${base[@]}" DISPLAY=:32767 -- -display :32766
+expect_cannot_start "Wayland display not running" 'qt.qpa.plugin: ' "${base[@]}" WAYLAND_DISPLAY=settings-test-none
+expect_cannot_start "unknown Qt platform" 'qt.qpa.plugin: Could not find the Qt platform plugin "settings-test-none"' \
+  "${base[@]}" QT_QPA_PLATFORM=settings-test-none
+expect_cannot_start "unknown Qt platform named by -platform" 'Could not find the Qt platform plugin "settings-test-other"' \
+  "${base[@]}" QT_QPA_PLATFORM=offscreen -- -platform settings-test-other
+expect_info --help "^Usage: corvel2-settings "
+expect_info --version "^corvel2-settings ${version//./\\.}\$"
 
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "Xvfb or xdotool missing: the run under Xvfb is skipped"
@@ -111,4 +178,39 @@ if [ -n "$written" ]; then
 else
   echo "ok   nothing written under TMPDIR (no runtime directory made)"
 fi
+
+# expect_runs <what> <the program's line on stderr, "" for none> <variables...> [-- <program arguments...>]:
+# the main window shows and the program still runs then; the program says on stderr exactly
+# the line given (Qt's own warnings aside).
+expect_runs() {
+  local what=$1 expected=$2
+  shift 2
+  run_split "$@"
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u QT_SCALE_FACTOR -u DISPLAY HOME="$work/home" \
+    "${env_args[@]}" "$exe" "${prog_args[@]}" >"$work/app.out" 2>"$work/app.err" &
+  app_pid=$!
+  local shown=yes running=yes said
+  DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name '^Setup$' >/dev/null || shown=no
+  kill -0 "$app_pid" 2>/dev/null || running=no
+  kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+  said=$(grep '^Settings: ' "$work/app.err")
+  if [ $shown = no ] || [ $running = no ] || [ "$said" != "$expected" ]; then
+    echo "FAIL $what: window shown: $shown, still running: $running, stderr:"
+    cat "$work/app.err"
+    fail=1
+  else
+    echo "ok   $what${said:+: $said}"
+  fi
+}
+
+expect_runs "QT_SCALE_FACTOR=0" 'Settings: ignoring QT_SCALE_FACTOR="0": not a positive number' \
+  DISPLAY="$display" QT_SCALE_FACTOR=0
+expect_runs "QT_SCALE_FACTOR=-1" 'Settings: ignoring QT_SCALE_FACTOR="-1": not a positive number' \
+  DISPLAY="$display" QT_SCALE_FACTOR=-1
+expect_runs "QT_SCALE_FACTOR=two" 'Settings: ignoring QT_SCALE_FACTOR="two": not a positive number' \
+  DISPLAY="$display" QT_SCALE_FACTOR=two
+expect_runs "QT_SCALE_FACTOR=1.25, unknown arguments" "" DISPLAY="$display" QT_SCALE_FACTOR=1.25 -- --frobnicate extra
+expect_runs "-display without DISPLAY" "" -- -display "$display"
 exit $fail

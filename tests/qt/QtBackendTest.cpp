@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Menus.h"
@@ -403,6 +405,61 @@ TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
     return box->button(QMessageBox::No);
   });
   EXPECT_EQ(Application->MessageBox("Again?", "Q", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+// The lines of the program named "settings-test" in what went to stderr (Qt's own
+// warnings left out).
+std::string ProgramLines(const std::string& stderrText) {
+  std::string lines, line;
+  std::istringstream in(stderrText);
+  while (std::getline(in, line))
+    if (line.rfind("settings-test:", 0) == 0) lines += line + "\n";
+  return lines;
+}
+
+// The error report is a window while the loop runs; while the program is still starting
+// nobody could answer one, so the report goes to stderr, once, and the loop, when it comes,
+// ends at once: the program ends with a failure status instead of waiting for ever.
+TEST_F(QtBackend, AnErrorReportIsAWindowInTheLoopAndGoesToStderrBeforeIt) {
+  FPlatform.SetProgramName("settings-test");
+  QString shown;
+  AnswerMessageBox([&](QMessageBox* box) {
+    shown = box->text();
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    return box->button(QMessageBox::Ok);
+  });
+  QTimer::singleShot(0, [this] {
+    FPlatform.Guard([] { throw Exception("A paint failed"); });
+    FPlatform.Quit();
+  });
+  ::testing::internal::CaptureStderr();
+  FPlatform.Run();
+  EXPECT_EQ(ProgramLines(::testing::internal::GetCapturedStderr()), "");
+  EXPECT_EQ(shown, "A paint failed.");
+  EXPECT_FALSE(FPlatform.ErrorReportedOnStderr());
+
+  TQtPlatform starting;
+  starting.SetProgramName("settings-test");
+  FinalizeToolkit();
+  InitializeToolkit(&starting);
+  ::testing::internal::CaptureStderr();
+  starting.Guard([] { throw Exception("The board could not be drawn"); });
+  starting.Guard([] { throw Exception("A second fault"); });
+  EXPECT_EQ(ProgramLines(::testing::internal::GetCapturedStderr()), "settings-test: The board could not be drawn.\n");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(starting.ErrorReportedOnStderr());
+  QTimer guard;  // were the loop to run, this would end it
+  guard.setSingleShot(true);
+  bool loopRan = false;
+  QObject::connect(&guard, &QTimer::timeout, [&loopRan] {
+    loopRan = true;
+    QCoreApplication::exit(0);
+  });
+  guard.start(2000);
+  starting.Run();
+  EXPECT_FALSE(loopRan);
+  FinalizeToolkit();
+  InitializeToolkit(&FPlatform);
 }
 
 TEST_F(QtBackend, TextIsDrawnInTheFontColourInsideTheClipOnly) {

@@ -2,7 +2,8 @@
 // a radio panel that already had widgets on the main window moves into the popup with
 // working widgets, the window lays out its widgets when the user resizes it, keeps its
 // opening size as the smallest, hides on its close box and comes back as the user left
-// it; and an activation that a click brings is reported as one (Active 2).
+// it, and comes back onto the screen when Qt reports a screen change; and an activation
+// that a click brings is reported as one (Active 2).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -191,6 +193,27 @@ TEST_F(QtPopup, TheCloseBoxHidesItAndItComesBackWhereAndAsLargeAsTheUserLeftIt) 
   ASSERT_TRUE(SpinUntil([&] { return window->frameGeometry() == left; }));
   EXPECT_EQ(Rect(popup), left);
   EXPECT_FALSE(Marker->Pinned());
+}
+
+// Qt's screen signals reach the core: a pinned popup the user pushed past the screen's
+// right edge is moved back onto the screen when Qt reports the screen's geometry anew (as
+// it does when the screen is resized), by the same rule that places a new popup.
+TEST_F(QtPopup, AScreenChangeMovesAPopupPastTheEdgeBackOntoTheScreen) {
+  TPopupForm* popup = OpenPinned();
+  ASSERT_NE(popup, nullptr);
+  QWidget* window = NativeWidget(popup);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect geometry = screen->geometry();
+  window->move(geometry.width() - 100, 50);
+  ASSERT_TRUE(SpinUntil([&] { return popup->Left() == geometry.width() - 100 && popup->Top() == 50; }));
+
+  emit screen->geometryChanged(geometry);
+  const int left = geometry.width() - popup->Width();
+  ASSERT_TRUE(SpinUntil([&] { return popup->Left() == left && window->frameGeometry().left() == left; }));
+  EXPECT_EQ(popup->Top(), 50);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(Marker->Pinned());
 }
 
 namespace {

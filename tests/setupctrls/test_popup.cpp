@@ -181,7 +181,8 @@ TEST_F(PopupScene, ThePanelBringsItsActivationHandlersAndFinalAnchors) {
 // Placement
 
 // The popup opens at the panel's stored place shifted by as far as the board image moved
-// after its first paint; then each axis is kept on the screen once.
+// after its first paint; then each axis is kept on the screen once, never before its
+// corner.
 TEST(PopupPlacement, FollowsTheBoardImageAndStaysOnTheScreen) {
   struct Case {
     const char* Name;
@@ -198,7 +199,7 @@ TEST(PopupPlacement, FollowsTheBoardImageAndStaysOnTheScreen) {
       {"above the screen", 1280, 1024, 624, -5, 0, 0, 624, 0},
       {"beyond the right edge", 1280, 1024, 1200, 193, 0, 0, 1280 - 209, 193},
       {"beyond the bottom edge", 1280, 1024, 624, 800, 0, 0, 624, 1024 - 333},
-      {"larger than the screen", 150, 200, 10, 10, 0, 0, 150 - 209, 200 - 333},
+      {"larger than the screen", 150, 200, 10, 10, 0, 0, 0, 0},
       {"larger than the screen, starting before it", 150, 200, -20, -20, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -214,6 +215,85 @@ TEST(PopupPlacement, FollowsTheBoardImageAndStaysOnTheScreen) {
     EXPECT_EQ(h->Popup()->Left(), c.Left);
     EXPECT_EQ(h->Popup()->Top(), c.Top);
   }
+}
+
+// A screen the window system reports empty, negative or absurdly large counts as unknown:
+// the desktop's size stands for it, and where that is no better either, the popup is only
+// kept from starting before the screen's corner.
+TEST(PopupPlacement, AnEmptyOrAbsurdScreenGivesWayToTheDesktop) {
+  struct Case {
+    const char* Name;
+    int ScreenWidth, ScreenHeight;
+    int DesktopWidth, DesktopHeight;
+    int PanelLeft, PanelTop;
+    int Left, Top;  // the popup's corner (it is 209 x 333)
+  };
+  const Case cases[] = {
+      {"a screen of its own", 1280, 1024, 2560, 1024, 1200, 800, 1280 - 209, 1024 - 333},
+      {"an empty screen", 0, 0, 1280, 1024, 1200, 800, 1280 - 209, 1024 - 333},
+      {"an empty screen, the popup inside", 0, 0, 1280, 1024, 624, 193, 624, 193},
+      {"a screen without height", 1280, 0, 1024, 768, 1200, 800, 1024 - 209, 768 - 333},
+      {"a negative screen", -1280, -1024, 1024, 768, 1200, 800, 1024 - 209, 768 - 333},
+      {"an absurdly large screen", 100000, 100000, 1280, 1024, 1200, 800, 1280 - 209, 1024 - 333},
+      {"the largest real screen", 32767, 32767, 1280, 1024, 1200, 800, 1200, 800},
+      {"screen and desktop empty", 0, 0, 0, 0, 1200, 800, 1200, 800},
+      {"screen and desktop empty, starting before them", 0, 0, 0, 0, -20, -5, 0, 0},
+      {"screen and desktop absurd", 40000, 40000, -1, 40000, 1200, 800, 1200, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene;
+    scene.Ui.SetScreenSize(c.ScreenWidth, c.ScreenHeight);
+    scene.Ui.SetDesktopSize(c.DesktopWidth, c.DesktopHeight);
+    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
+    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
+    scene.ShowAndPaint();
+    h->Perform(CM_MOUSEENTER, 0, 0);
+    ASSERT_NE(h->Popup(), nullptr);
+    EXPECT_EQ(h->Popup()->Left(), c.Left);
+    EXPECT_EQ(h->Popup()->Top(), c.Top);
+  }
+}
+
+// The screen shrinks while the program runs (xrandr): a pinned popup that ends beyond the
+// new edge, and a hidden one that would come back there, are moved onto it by the same
+// rule; other windows are left to the window manager. Growing again moves nothing.
+TEST_F(PopupScene, AScreenThatShrinksKeepsThePopupsOnIt) {
+  TBoardHighlight* pinned = AddMarker("Pinned", "Pinned", htSettings, AddPanel("A", 1065, 193, 201, 200));
+  TBoardHighlight* hidden = AddMarker("Hidden", "Hidden", htOptions, AddPanel("B", 900, 600, 201, 200));
+  TBoardHighlight* inside = AddMarker("Inside", "Inside", htOptions, AddPanel("C", 100, 400, 201, 200));
+  ShowAndPaint();
+  for (TBoardHighlight* h : {hidden, inside}) {
+    Ui.MoveToCentre(h);
+    MoveAway();
+  }
+  Ui.ClickControl(pinned);
+  MoveAway();
+  ASSERT_TRUE(pinned->Popup() && hidden->Popup() && inside->Popup());
+  ASSERT_TRUE(pinned->Popup()->Visible());
+  ASSERT_FALSE(hidden->Popup()->Visible());
+  EXPECT_EQ(pinned->Popup()->BoundsRect(), Bounds(1065, 193, 209, 333));  // 6 pixels to spare
+
+  Ui.ResizeScreen(1024, 768);
+  EXPECT_EQ(pinned->Popup()->BoundsRect(), Bounds(1024 - 209, 193, 209, 333));
+  EXPECT_TRUE(pinned->Popup()->Visible());
+  EXPECT_TRUE(pinned->Pinned());
+  EXPECT_EQ(hidden->Popup()->BoundsRect(), Bounds(1024 - 209, 768 - 333, 209, 333));
+  EXPECT_FALSE(hidden->Popup()->Visible());
+  EXPECT_EQ(inside->Popup()->BoundsRect(), Bounds(100, 400, 209, 333));
+  EXPECT_EQ(Form->BoundsRect(), Bounds(0, 0, 1000, 800));
+
+  Ui.MoveToCentre(hidden);
+  EXPECT_TRUE(hidden->Popup()->Visible());
+  EXPECT_EQ(hidden->Popup()->BoundsRect(), Bounds(1024 - 209, 768 - 333, 209, 333));
+
+  Ui.ResizeScreen(1280, 1024);
+  EXPECT_EQ(pinned->Popup()->BoundsRect(), Bounds(1024 - 209, 193, 209, 333));
+  EXPECT_EQ(hidden->Popup()->BoundsRect(), Bounds(1024 - 209, 768 - 333, 209, 333));
+
+  // Shrunk below the popup's size: its corner meets the screen's.
+  Ui.ResizeScreen(200, 300);
+  EXPECT_EQ(pinned->Popup()->BoundsRect(), Bounds(0, 0, 209, 333));
 }
 
 // ---------------------------------------------------------------------------------------

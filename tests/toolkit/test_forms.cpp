@@ -166,6 +166,79 @@ TEST(Forms, MaximisedFormsFillTheScreenAndKeepTheirRestoredBounds) {
   EXPECT_EQ(form->BoundsRect(), Bounds(207, 160, 929, 817));
 }
 
+// The screen's size as the core uses it: the screen's own when it is sane, else the whole
+// desktop's, else unknown (0). A maximised form fills it, a centred one is centred on it;
+// on an unknown screen both keep their own size and start at the corner.
+TEST(Screen, AnEmptyOrAbsurdScreenGivesWayToTheDesktop) {
+  struct Case {
+    const char* Name;
+    TSize Screen, Desktop;
+    TSize Expected;
+  };
+  const Case cases[] = {
+      {"sane screen", {1024, 768}, {2048, 768}, {1024, 768}},
+      {"empty screen", {0, 0}, {1280, 1024}, {1280, 1024}},
+      {"screen without width", {0, 768}, {1280, 1024}, {1280, 1024}},
+      {"negative screen", {-1024, 768}, {1280, 1024}, {1280, 1024}},
+      {"absurd screen", {1024, 40000}, {1280, 1024}, {1280, 1024}},
+      {"largest real screen", {32767, 32767}, {1280, 1024}, {32767, 32767}},
+      {"both empty", {0, 0}, {0, 0}, {0, 0}},
+      {"both absurd", {-5, -5}, {70000, 1024}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THeadlessSession session;
+    session.Platform().SetScreenSize(c.Screen.cx, c.Screen.cy);
+    session.Platform().SetDesktopSize(c.Desktop.cx, c.Desktop.cy);
+    EXPECT_EQ(Screen->Width(), c.Expected.cx);
+    EXPECT_EQ(Screen->Height(), c.Expected.cy);
+    EXPECT_EQ(Screen->SizeKnown(), c.Expected.cx > 0);
+
+    auto* maximised = new TForm(Application);
+    maximised->SetPosition(poDesigned);
+    maximised->SetBounds(207, 160, 929, 817);
+    maximised->SetWindowState(wsMaximized);
+    maximised->Show();
+    auto* centred = new TForm(Application);
+    centred->SetPosition(poScreenCenter);
+    centred->SetBounds(0, 0, 300, 200);
+    centred->Show();
+    if (c.Expected.cx > 0) {
+      EXPECT_EQ(maximised->BoundsRect(), Rect(0, 0, c.Expected.cx, c.Expected.cy));
+      EXPECT_EQ(centred->BoundsRect(), Bounds((c.Expected.cx - 300) / 2, (c.Expected.cy - 200) / 2, 300, 200));
+    } else {
+      EXPECT_EQ(maximised->BoundsRect(), Bounds(0, 0, 929, 817));
+      EXPECT_EQ(centred->BoundsRect(), Bounds(0, 0, 300, 200));
+    }
+  }
+}
+
+// A form that records the screen size each WM_DISPLAYCHANGE brings.
+class TDisplayForm : public TForm {
+  TK_CLASS(TDisplayForm, TForm)
+ public:
+  using TForm::TForm;
+  void WMDisplayChange(TMessage& m) {
+    Sizes.push_back(std::to_string(m.LParam & 0xFFFF) + "x" + std::to_string((m.LParam >> 16) & 0xFFFF));
+  }
+  std::vector<std::string> Sizes;
+};
+TK_IMPLEMENT_CLASS(TDisplayForm, TForm, {WM_DISPLAYCHANGE, MessageHandler(&TDisplayForm::WMDisplayChange)})
+
+TEST(Screen, AChangeReachesEveryFormShownOrHiddenWithTheSizeTheCoreUses) {
+  THeadlessSession session;
+  auto* shown = new TDisplayForm(Application);
+  auto* hidden = new TDisplayForm(Application);
+  shown->Show();
+  session.Platform().ResizeScreen(1024, 768);
+  session.Platform().SetScreenSize(0, 0);  // the output gone; the desktop stays
+  Application->DisplayChanged();
+  session.Platform().ResizeScreen(0, 0);
+  const std::vector<std::string> expected{"1024x768", "1024x768", "0x0"};
+  EXPECT_EQ(shown->Sizes, expected);
+  EXPECT_EQ(hidden->Sizes, expected);
+}
+
 TEST(Forms, FitToControlsMovesChildrenToTheOriginAndSizesTheClientArea) {
   THeadlessSession session;
   auto* form = new TForm(Application);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,15 +33,40 @@ bool OnPath(const char* tool) {
 
 using Clock = std::chrono::steady_clock;
 
+// The processes started and not yet ended, for EndStartedProcesses (which a signal
+// handler calls: plain values only).
+constexpr int kMaxStarted = 16;
+volatile sig_atomic_t gStarted[kMaxStarted] = {};
+
+void NoteStarted(pid_t pid) {
+  for (volatile sig_atomic_t& slot : gStarted)
+    if (slot == 0) {
+      slot = pid;
+      return;
+    }
+}
+
+void NoteEnded(pid_t pid) {
+  for (volatile sig_atomic_t& slot : gStarted)
+    if (slot == pid) slot = 0;
+}
+
 long ElapsedMs(Clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd, int keepFd) {
   pid_t pid = fork();
-  if (pid != 0) return pid;
-  // The child: its own process group, so it can be ended with everything it starts.
+  if (pid != 0) {
+    if (pid > 0) NoteStarted(pid);
+    return pid;
+  }
+  // The child: its own process group, so it can be ended with everything it starts, and
+  // every signal let through whatever its parent holds back.
   setpgid(0, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
   dup2(stdoutFd >= 0 ? stdoutFd : devnull, 1);
@@ -61,6 +87,7 @@ void End(pid_t& pid) {
   kill(pid, SIGTERM);
   for (int i = 0; i < 100; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      NoteEnded(pid);
       pid = -1;
       return;
     }
@@ -69,6 +96,7 @@ void End(pid_t& pid) {
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  NoteEnded(pid);
   pid = -1;
 }
 
@@ -152,7 +180,37 @@ void TX11Session::KillWindowManager() {
   if (FWm <= 0) return;
   kill(FWm, SIGKILL);
   waitpid(FWm, nullptr, 0);
+  NoteEnded(FWm);
   FWm = -1;
+}
+
+void TX11Session::EndStartedProcesses() {
+  for (volatile sig_atomic_t& slot : gStarted)
+    if (slot > 0) {
+      kill(-slot, SIGTERM);
+      kill(slot, SIGTERM);
+    }
+  // Two seconds to end, then they are killed.
+  for (int round = 0; round < 100; ++round) {
+    bool running = false;
+    for (volatile sig_atomic_t& slot : gStarted) {
+      if (slot <= 0) continue;
+      if (waitpid(slot, nullptr, WNOHANG) == 0)
+        running = true;
+      else
+        slot = 0;
+    }
+    if (!running) return;
+    const timespec pause{0, 20 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  for (volatile sig_atomic_t& slot : gStarted)
+    if (slot > 0) {
+      kill(-slot, SIGKILL);
+      kill(slot, SIGKILL);
+      waitpid(slot, nullptr, 0);
+      slot = 0;
+    }
 }
 
 TX11Session::~TX11Session() { Stop(); }
@@ -338,6 +396,7 @@ bool TX11Session::ResizeScreen(int width, int height) {
   pid_t pid = Spawn({"xrandr", "--fb", std::to_string(width) + "x" + std::to_string(height)}, {"DISPLAY=" + FName}, -1, -1);
   int status = 0;
   waitpid(pid, &status, 0);
+  NoteEnded(pid);
   XSync(FDisplay, False);
   // xrandr reports an error for the one output it cannot shrink, yet the screen takes the
   // size: the screen's own size tells.

@@ -87,6 +87,10 @@ class TX11Session {
   void KillWindowManager();
   bool StartWindowManager();
   static void Pause(int ms);
+  // Ends every process any session of this program started and has not ended yet (with
+  // all they started in turn): SIGTERM, then SIGKILL after two seconds. Safe to call from
+  // a signal handler.
+  static void EndStartedProcesses();
 
  private:
   void Stop();

@@ -333,6 +333,29 @@ TEST_F(X11Window, AScreenThatShrinksKeepsTheBoardCentredAndThePopupOnIt) {
   ExpectModePopupInPlace();
 }
 
+// The screen shrinks (xrandr) while the popup is pinned open and ends past the new right
+// edge: the popup is moved back onto the screen, its right edge on the screen's, and stays
+// shown and at its height.
+TEST_F(X11Window, APinnedPopupIsMovedOntoAScreenThatShrinksUnderIt) {
+  Start();
+  if (HasFatalFailure()) return;
+  ExpectModePopupInPlace();
+  const Window popup = FX->WaitForWindow("Mode Settings", 1000);
+  ASSERT_NE(popup, 0u);
+  const TXRect client = ClientArea(), board = ExpectedBoard();
+  FX->Click(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);  // pinned
+  Settled();
+  const TXRect before = FX->FrameRect(popup);
+  ASSERT_GT(before.X + before.W, 1024) << "the popup fits the smaller screen already";
+  if (!FX->ResizeScreen(1024, 768)) GTEST_SKIP() << "xrandr is not installed or the screen cannot be resized";
+  for (int i = 0; i < 200 && FX->FrameRect(popup).X + FX->FrameRect(popup).W > 1024; ++i) TX11Session::Pause(50);
+  Settled();
+  const TXRect after = FX->FrameRect(popup);
+  EXPECT_EQ(after.X + after.W, 1024) << "the popup's frame is at " << after.X << " (" << after.W << " wide)";
+  EXPECT_EQ(after.Y, before.Y);
+  EXPECT_NE(FX->WaitForWindow("Mode Settings", 0), 0u) << "the pinned popup is no longer shown";
+}
+
 TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
   Start();
   if (HasFatalFailure()) return;

@@ -1,0 +1,123 @@
+// The screen as the Qt platform reports it to the core: its size, the desktop's size, and
+// the moments it changes.
+//
+// Qt's QScreen follows the X server's outputs. When the screen is resized with xrandr
+// (`xrandr --fb 1024x768`) the output can lose its mode: Qt then keeps reporting the old
+// size and says nothing (or reports 0 x 0 at the next start). On X11 the root window is the
+// truth: a screen never reaches beyond it, and RandR tells every change of it.
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+
+#include "backends/qt/QtPlatform.h"
+
+namespace {
+
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+// The X11 root window's size in Qt's device-independent pixels; {0, 0} off X11.
+TSize RootWindowSize() {
+  xcb_connection_t* connection = X11Connection();
+  const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+  if (!root) return TSize{0, 0};
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
+  if (!g) return TSize{0, 0};
+  const double ratio = std::max(qApp->devicePixelRatio(), 0.01);
+  const TSize size{static_cast<int>(g->width / ratio), static_cast<int>(g->height / ratio)};
+  std::free(g);
+  return size;
+}
+
+// The first event number of the X server's RandR extension, or -1 without it.
+int RandrFirstEvent(xcb_connection_t* connection) {
+  const char* name = "RANDR";
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      connection, xcb_query_extension(connection, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const int first = reply && reply->present ? reply->first_event : -1;
+  std::free(reply);
+  return first;
+}
+
+}  // namespace
+
+// RandR's screen change and output or mode notifications on Qt's own X connection (Qt
+// asks for them on the root window): each one is a possible change of the screen.
+class TQtPlatform::TScreenEvents : public QAbstractNativeEventFilter {
+ public:
+  TScreenEvents(TQtPlatform& platform, int firstEvent) : FPlatform(platform), FFirstEvent(firstEvent) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const int kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7F;
+    if (kind == FFirstEvent || kind == FFirstEvent + 1) FPlatform.ScreensChanged();
+    return false;
+  }
+
+ private:
+  TQtPlatform& FPlatform;
+  int FFirstEvent;
+};
+
+TSize TQtPlatform::ScreenSize() {
+  // Reported as the window system has it, empty or not: the core decides what it can use
+  // (TScreen). On X11 no part beyond the root window counts.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return TSize{0, 0};
+  TSize size{screen->geometry().width(), screen->geometry().height()};
+  const TSize root = RootWindowSize();
+  if (root.cx > 0 && root.cy > 0) size = TSize{std::min(size.cx, root.cx), std::min(size.cy, root.cy)};
+  return size;
+}
+
+TSize TQtPlatform::DesktopSize() {
+  // On X11 the desktop is the root window, whatever the outputs say.
+  const TSize root = RootWindowSize();
+  if (root.cx > 0 && root.cy > 0) return root;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) return TSize{screen->virtualSize().width(), screen->virtualSize().height()};
+  return TSize{0, 0};
+}
+
+void TQtPlatform::WatchScreens() {
+  const auto watch = [this](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, FContext.get(), [this] { ScreensChanged(); });
+    QObject::connect(screen, &QScreen::virtualGeometryChanged, FContext.get(), [this] { ScreensChanged(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, FContext.get(), [this, watch](QScreen* screen) {
+    watch(screen);
+    ScreensChanged();
+  });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, FContext.get(), [this] { ScreensChanged(); });
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, FContext.get(), [this] { ScreensChanged(); });
+  if (xcb_connection_t* connection = X11Connection()) {
+    const int first = RandrFirstEvent(connection);
+    if (first >= 0) {
+      FScreenEvents = std::make_unique<TScreenEvents>(*this, first);
+      qApp->installNativeEventFilter(FScreenEvents.get());
+    }
+  }
+}
+
+void TQtPlatform::ScreensChanged() {
+  // One report for a burst of signals, once Qt has taken in all of the change.
+  if (FScreensChangePending) return;
+  FScreensChangePending = true;
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        FScreensChangePending = false;
+        Guard([] {
+          if (Application) Application->DisplayChanged();
+        });
+      },
+      Qt::QueuedConnection);
+}
