@@ -10,7 +10,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 PID = int(sys.argv[1])
@@ -39,9 +39,39 @@ def check(ok, what):
     return ok
 
 
+# What the program announced: (event type, the source's name, detail).
+announced = []
+
+
+def on_event(event):
+    try:
+        name = event.source.name if event.source else None
+    except Exception:
+        name = None
+    announced.append((event.type, name, event.detail1))
+
+
+listener = Atspi.EventListener.new(on_event)
+for kind in ("object:state-changed:checked", "object:state-changed:selected",
+             "object:property-change:accessible-description"):
+    listener.register(kind)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def heard(kind, name, detail=None):
+    pump()
+    return any(t == kind and n == name and (detail is None or d == detail) for t, n, d in announced)
+
+
 def wait_for(predicate, seconds=20.0):
     deadline = time.monotonic() + seconds
     while True:
+        pump()
         try:
             value = predicate()
         except Exception:  # an object that went away while it was read
@@ -116,6 +146,8 @@ check(popup is not None, 'pressing the marker opens "Mode Settings"')
 check(popup is not None and popup.getRoleName() == "dialog", "the popup is a dialog")
 check(mode_marker is not None and wait_for(lambda: states(mode_marker).contains(pyatspi.STATE_CHECKED), 5),
       "the pressed marker reads checked")
+check(wait_for(lambda: heard("object:state-changed:checked", "Mode Settings", 1), 5), "the pinned marker is announced checked")
+check(wait_for(lambda: heard("object:state-changed:selected", "Mode Settings", 1), 5), "the lit marker is announced")
 for w in app:
     check(w.getRoleName() != "filler", f'window "{w.name}" is a {w.getRoleName()}')
 if popup is None:
@@ -152,10 +184,15 @@ check(len(positions) == 3, "the selector tells its three positions apart")
 for _ in range(6):
     key("Up")
 check(wait_for(lambda: combo.name == "RS 232 Mode", 5), "the list is back at RS 232 Mode")
+pump()
+announced.clear()
 do_action(jumpers["RS485 TERM"], "Toggle")
 check(wait_for(lambda: combo.name == "RS 485 Four Wire Mode-TERM", 5),
       f'toggling "RS485 TERM" gives "RS 485 Four Wire Mode-TERM" (the list shows "{combo.name}")')
 check(states(jumpers["RS485 TERM"]).contains(pyatspi.STATE_CHECKED), '"RS485 TERM" reads checked')
+check(wait_for(lambda: heard("object:state-changed:checked", "RS485 TERM", 1), 5), '"RS485 TERM" is announced checked')
+check(wait_for(lambda: heard("object:property-change:accessible-description", selector.name), 5),
+      "the selector's new position is announced")
 
 print(f"{len(failures)} failure(s)")
 sys.exit(1 if failures else 0)
