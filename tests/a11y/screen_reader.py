@@ -53,7 +53,8 @@ def on_event(event):
 
 listener = Atspi.EventListener.new(on_event)
 for kind in ("object:state-changed:checked", "object:state-changed:selected",
-             "object:property-change:accessible-description"):
+             "object:property-change:accessible-description", "object:property-change:accessible-name",
+             "object:property-change:accessible-value", "object:selection-changed"):
     listener.register(kind)
 
 
@@ -193,6 +194,8 @@ check(states(jumpers["RS485 TERM"]).contains(pyatspi.STATE_CHECKED), '"RS485 TER
 check(wait_for(lambda: heard("object:state-changed:checked", "RS485 TERM", 1), 5), '"RS485 TERM" is announced checked')
 check(wait_for(lambda: heard("object:property-change:accessible-description", selector.name), 5),
       "the selector's new position is announced")
+check(wait_for(lambda: heard("object:selection-changed", "RS 485 Four Wire Mode-TERM"), 5),
+      "the mode list's new choice is announced")
 
 print(f"{len(failures)} failure(s)")
 sys.exit(1 if failures else 0)
