@@ -54,7 +54,7 @@ class THeadlessPlatform : public IPlatform {
   void ShowError(const String& message) override;
   ITextService& Text() override { return DefaultTextService(); }
   void AccessChanged(TControl* control, TAccessChange change, TAccessStates states) override {
-    if (change != acDestroyed) FAccessNotices.push_back({control, change, states});
+    if (FRecordAccess && change != acDestroyed) FAccessNotices.push_back({control, change, states});
   }
 
   // ---- the virtual screen, clock and answers ----
@@ -83,7 +83,9 @@ class THeadlessPlatform : public IPlatform {
   const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
   const std::vector<String>& Errors() const { return FErrors; }
   bool QuitRequested() const { return FQuitRequested; }
-  // The change notices for assistive technology so far (freed controls' notices included).
+  // The change notices for assistive technology since recording was switched on (it is off
+  // at first, so long runs keep nothing), freed controls' notices included.
+  void RecordAccessNotices(bool on) { FRecordAccess = on; }
   const std::vector<THeadlessAccessNotice>& AccessNotices() const { return FAccessNotices; }
   void ClearAccessNotices() { FAccessNotices.clear(); }
 
@@ -133,6 +135,7 @@ class THeadlessPlatform : public IPlatform {
   std::vector<THeadlessMessageBox> FBoxes;
   std::vector<String> FErrors;
   std::vector<THeadlessAccessNotice> FAccessNotices;
+  bool FRecordAccess = false;
   bool FQuitRequested = false;
 };
 

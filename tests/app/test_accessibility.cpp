@@ -28,6 +28,7 @@ class MainFormAccess : public ::testing::Test {
     RegisterProgramClasses();
     Application->CreateForm(MainForm);
     Form = MainForm;
+    Ui.RecordAccessNotices(true);
     Form->Show();
     Ui.ProcessMessages();  // the first idle moment builds the supporter's windows
   }
