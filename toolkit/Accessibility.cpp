@@ -7,7 +7,6 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
-#include "toolkit/StdCtrls.h"
 
 const char* AccessActionName(TAccessAction action) {
   switch (action) {
@@ -37,19 +36,3 @@ bool TApplication::AccessActionRequested(TControl* control, TAccessAction action
   return control->DoAccessAction(action);
 }
 
-// ---- the toolkit's own controls ------------------------------------------------------------
-
-void TCustomForm::DescribeAccess(TAccessInfo& info) const {
-  info.Role = Application && Application->MainForm() == this ? arWindow : arDialog;
-  info.Name = Caption();
-}
-
-void TCustomPanel::DescribeAccess(TAccessInfo& info) const {
-  info.Role = arPanel;
-  info.Name = Caption();
-}
-
-void TLabel::DescribeAccess(TAccessInfo& info) const {
-  info.Role = arStaticText;
-  info.Name = Caption();
-}

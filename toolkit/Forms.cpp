@@ -113,6 +113,11 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   }
 }
 
+void TCustomForm::DescribeAccess(TAccessInfo& info) const {
+  info.Role = Application && Application->MainForm() == this ? arWindow : arDialog;
+  info.Name = Caption();
+}
+
 void TCustomForm::SetText(const String& v) {
   if (FText == v) return;
   FText = v;

@@ -63,6 +63,11 @@ void Frame3D(TCanvas& c, TRect& r, TColor topLeft, TColor bottomRight, int width
 }
 }  // namespace
 
+void TCustomPanel::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arPanel;
+  info.Name = Caption();
+}
+
 void TCustomPanel::Paint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();

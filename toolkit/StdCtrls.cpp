@@ -67,6 +67,11 @@ void TLabel::AdjustBounds() {
   SetBounds(left, FTop, w, h);
 }
 
+void TLabel::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arStaticText;
+  info.Name = Caption();
+}
+
 void TLabel::Paint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();

@@ -132,10 +132,14 @@ board = wait_for(lambda: descendants(main, lambda a: a.name == "Corvel-2 board")
 check(board is not None and board.getRoleName() == "image", 'the board picture is an image "Corvel-2 board"')
 markers = [board[i] for i in range(board.childCount)] if board else []
 check([m.name for m in markers] == MARKERS, f"the board's children are its seven markers: {[m.name for m in markers]}")
+# Each marker lies inside the main window, where the board picture is shown.
+window = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if main else None
 for m in markers:
     ext = m.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if not check(m.getRoleName() in ("push button", "toggle button") and ext.width > 0 and ext.height > 0 and
-                 0 <= ext.x < 1280 and 0 <= ext.y < 1024, f'marker "{m.name}" is a button on the screen at {ext.x},{ext.y}'):
+    inside = window is not None and window.x <= ext.x and ext.x + ext.width <= window.x + window.width and \
+        window.y <= ext.y and ext.y + ext.height <= window.y + window.height
+    if not check(m.getRoleName() in ("push button", "toggle button") and ext.width > 0 and ext.height > 0 and inside,
+                 f'marker "{m.name}" is a button in the main window at {ext.x},{ext.y} {ext.width}x{ext.height}'):
         break
 
 # Press the first "Mode Settings" marker: its popup opens pinned.

@@ -3,6 +3,8 @@
 # accessibility bus turned on as a screen reader turns it on, the real program, and
 # screen_reader.py reading and driving it through AT-SPI.
 # Usage: screen_reader_test.sh <Settings executable>
+# Environment: SETTINGS_SCREEN, the screen's size (default 1280x1024); QT_SCALE_FACTOR and
+# the like reach the program.
 set -u
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,28 +21,17 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=
 wm_pid=
+. "$here/../support/xvfb.sh"
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  number=$(cat "$work/display")
-  [ -n "$number" ] && break
-  sleep 0.1
-done
-if [ -z "$number" ]; then
-  echo "FAIL: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$number"
+start_xvfb "$work" "${SETTINGS_SCREEN:-1280x1024}" || exit 1
+export DISPLAY=$XVFB_DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!

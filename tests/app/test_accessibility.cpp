@@ -54,6 +54,21 @@ class MainFormAccess : public ::testing::Test {
     });
   }
 
+  // Both "Mode Settings" markers read pinned, shown and lit (`open`) or none of it, and
+  // announced the change of their lit state (and, when opened, of their check mark).
+  void ExpectModePairReads(bool open) const {
+    for (TBoardHighlight* marker : {Form->ModeHLT, Form->ModeHLT2}) {
+      const TAccessStates states = marker->AccessInfo().States;
+      EXPECT_EQ(states.Contains(asChecked), open) << marker->Name();
+      EXPECT_EQ(states.Contains(asExpanded), open) << marker->Name();
+      EXPECT_EQ(states.Contains(asHot), open) << marker->Name();
+      if (open) {
+        EXPECT_TRUE(Noticed(marker, asChecked)) << marker->Name();
+      }
+      EXPECT_TRUE(Noticed(marker, asHot)) << marker->Name();
+    }
+  }
+
   THeadlessSession Session;
   THeadlessPlatform& Ui = Session.Platform();
   TMainForm* Form = nullptr;
@@ -116,26 +131,13 @@ TEST_F(MainFormAccess, PressingAMarkerPinsItsPopupAndIsAnnounced) {
   EXPECT_EQ(popup->AccessInfo().Name, "Mode Settings");
   ASSERT_NE(MenuEntry("&Settings", "Mode Settings"), nullptr);
   EXPECT_TRUE(MenuEntry("&Settings", "Mode Settings")->Checked());
-  for (TBoardHighlight* marker : {Form->ModeHLT, Form->ModeHLT2}) {
-    const TAccessStates states = marker->AccessInfo().States;
-    EXPECT_TRUE(states.Contains(asChecked)) << marker->Name();
-    EXPECT_TRUE(states.Contains(asExpanded)) << marker->Name();
-    EXPECT_TRUE(states.Contains(asHot)) << marker->Name();
-    EXPECT_TRUE(Noticed(marker, asChecked)) << marker->Name();
-    EXPECT_TRUE(Noticed(marker, asHot)) << marker->Name();
-  }
+  ExpectModePairReads(true);
   EXPECT_FALSE(Form->usbHLT->AccessInfo().States.Contains(asChecked));
 
   Ui.ClearAccessNotices();
   popup->Close();
   EXPECT_FALSE(MenuEntry("&Settings", "Mode Settings")->Checked());
-  for (TBoardHighlight* marker : {Form->ModeHLT, Form->ModeHLT2}) {
-    const TAccessStates states = marker->AccessInfo().States;
-    EXPECT_FALSE(states.Contains(asChecked)) << marker->Name();
-    EXPECT_FALSE(states.Contains(asExpanded)) << marker->Name();
-    EXPECT_FALSE(states.Contains(asHot)) << marker->Name();
-    EXPECT_TRUE(Noticed(marker, asHot)) << marker->Name();
-  }
+  ExpectModePairReads(false);
 }
 
 // In the open popup the five two-pin jumpers are check boxes named with the label on their

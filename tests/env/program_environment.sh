@@ -21,11 +21,11 @@ exe=$1
 version=$2
 fail=0
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
+. "$(dirname "$0")/../support/xvfb.sh"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -118,16 +118,9 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   exit $fail
 fi
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  number=$(cat "$work/display")
-  [ -n "$number" ] && break
-  sleep 0.1
-done
-[ -n "$number" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$number"
+# A display of our own.
+start_xvfb "$work" || exit 1
+display=$XVFB_DISPLAY
 
 mkdir -p "$work/home" "$work/tmp" "$work/bin"
 cat >"$work/bin/dbus-launch" <<SCRIPT

@@ -1,0 +1,27 @@
+# Sourced by the shell tests that need an X server of their own.
+#   start_xvfb DIR [WxH]  starts Xvfb on a free display number (Xvfb picks it and writes it
+#                         to fd 3; its log goes to DIR/xvfb.log), sets XVFB_DISPLAY (":N")
+#                         and XVFB_PID; prints the log and answers 1 when it does not start.
+#   stop_xvfb             ends it.
+XVFB_PID=
+XVFB_DISPLAY=
+start_xvfb() {
+  local dir=$1 size=${2:-1280x1024} number=
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    number=$(cat "$dir/display")
+    [ -n "$number" ] && break
+    sleep 0.1
+  done
+  if [ -z "$number" ]; then
+    echo "FAIL: Xvfb did not start"
+    cat "$dir/xvfb.log"
+    return 1
+  fi
+  XVFB_DISPLAY=":$number"
+}
+stop_xvfb() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+}
