@@ -17,7 +17,8 @@
 
 namespace {
 
-struct TMarkerSpec {
+// One marker of a scene: its caption and its kind.
+struct TMarkerSetup {
   const char* Title;
   THighlightType Kind;
 };
@@ -33,7 +34,7 @@ struct MenuScene {
   TBoardImage* Board = new TBoardImage(Form);
   std::vector<TBoardHighlight*> Markers;
 
-  MenuScene(const std::vector<std::pair<const char*, std::vector<const char*>>>& menus, const std::vector<TMarkerSpec>& markers,
+  MenuScene(const std::vector<std::pair<const char*, std::vector<const char*>>>& menus, const std::vector<TMarkerSetup>& markers,
             const std::vector<const char*>& takenNames = {}) {
     Form->SetPosition(poDesigned);
     Form->SetBounds(0, 0, 1000, 800);
@@ -54,7 +55,7 @@ struct MenuScene {
     Board->SetBounds(10, 10, 600, 300);
     Board->SetMenu(Menu);
     Board->SetParent(Form);
-    for (const TMarkerSpec& m : markers) {
+    for (const TMarkerSetup& m : markers) {
       auto* h = new TBoardHighlight(Form);
       h->SetTitle(m.Title);
       h->SetHighlightType(m.Kind);
@@ -100,7 +101,7 @@ TEST(HighlightMenus, EachKindsMenuGoesToItsPlaceWhateverThePaintOrder) {
   struct Case {
     const char* Name;
     Menus Initial;
-    std::vector<TMarkerSpec> Markers;
+    std::vector<TMarkerSetup> Markers;
     const char* Bar;
   };
   const Case cases[] = {
