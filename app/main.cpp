@@ -8,7 +8,7 @@
 #include "backends/qt/QtProgram.h"
 #include "setupctrls/SetupCtrls.h"
 #include "toolkit/StandardClasses.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

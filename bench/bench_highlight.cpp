@@ -9,7 +9,7 @@
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/PopupForm.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

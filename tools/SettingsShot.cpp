@@ -23,7 +23,7 @@
 #include "toolkit/Forms.h"
 #include "backends/qt/QtEnvironment.h"
 #include "backends/qt/QtPlatform.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "setupctrls/HelpForm.h"
 #include "setupctrls/PopupForm.h"
 #include "setupctrls/SetupSupporter.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 #include "tools/SoakReport.h"
 
 namespace {

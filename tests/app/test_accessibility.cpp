@@ -18,7 +18,7 @@
 #include "setupctrls/TwoJumper.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

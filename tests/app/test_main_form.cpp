@@ -15,7 +15,7 @@
 #include "toolkit/StdCtrls.h"
 #include "setupctrls/ThreeJumper.h"
 #include "setupctrls/TwoJumper.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "setupctrls/SetupSupporter.h"
 #include "toolkit/StdCtrls.h"
 #include "setupctrls/TechForm.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

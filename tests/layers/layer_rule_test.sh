@@ -16,8 +16,8 @@ fixture() {
   printf '#include "toolkit/Platform.h"\n#include "backends/headless/Headless.h"\n' >backends/headless/Headless.cpp
   printf '#include <QWidget>\n#include "toolkit/Platform.h"\n#include "backends/qt/QtPlatform.h"\n' >backends/qt/QtPlatform.cpp
   printf '#include <QIcon>\n#include "packaging/Icon.h"\n' >packaging/Icon.cpp
-  printf '#include "setupctrls/Panel.h"\n#include "app/template.h"\n' >app/template.cpp
-  printf '#include <QApplication>\n#include "backends/qt/QtProgram.h"\n#include "packaging/Icon.h"\n#include "app/template.h"\n' >app/main.cpp
+  printf '#include "setupctrls/Panel.h"\n#include "app/MainForm.h"\n' >app/MainForm.cpp
+  printf '#include <QApplication>\n#include "backends/qt/QtProgram.h"\n#include "packaging/Icon.h"\n#include "app/MainForm.h"\n' >app/main.cpp
   printf '#include "setupctrls/Panel.h"\n#include "backends/qt/QtPlatform.h"\n#include "examples/host/Host.h"\n' >examples/host/Host.cpp
 }
 
@@ -39,11 +39,11 @@ expect toolkit/Forms.cpp '#include "setupctrls/Panel.h"'
 expect toolkit/Forms.cpp '#include "Classes.h"'
 expect toolkit/Forms.cpp '#include <QObject>'
 expect driver/Driver.cpp '#include "setupctrls/Panel.h"'
-expect setupctrls/Panel.cpp '#include "app/template.h"'
+expect setupctrls/Panel.cpp '#include "app/MainForm.h"'
 expect setupctrls/Panel.cpp '#include "backends/qt/QtPlatform.h"'
 expect backends/headless/Headless.cpp '#include "backends/qt/QtPlatform.h"'
 expect backends/qt/QtPlatform.cpp '#include "setupctrls/Panel.h"'
-expect app/template.cpp '#include "backends/qt/QtPlatform.h"'
-expect app/template.cpp '#include <QString>'
-expect examples/host/Host.cpp '#include "app/template.h"'
+expect app/MainForm.cpp '#include "backends/qt/QtPlatform.h"'
+expect app/MainForm.cpp '#include <QString>'
+expect examples/host/Host.cpp '#include "app/MainForm.h"'
 exit $fail

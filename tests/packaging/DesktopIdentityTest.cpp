@@ -16,7 +16,7 @@
 #include "packaging/DesktopIdentity.h"
 #include "backends/qt/QtPlatform.h"
 #include "tests/qt/QtTestSupport.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "tests/qt/QtTestSupport.h"
 #include "setupctrls/SetupSupporter.h"
 #include "toolkit/StdCtrls.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 namespace {
 

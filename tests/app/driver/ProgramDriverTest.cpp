@@ -8,7 +8,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/BoardHighlight.h"
 #include "driver/LLVNDWDM.h"
-#include "app/template.h"
+#include "app/MainForm.h"
 
 TEST(ProgramAndDriver, RunningTheProgramNeverLoadsTheDriverLibrary) {
   {

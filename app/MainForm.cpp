@@ -1,4 +1,4 @@
-#include "app/template.h"
+#include "app/MainForm.h"
 
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
