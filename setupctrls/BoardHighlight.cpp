@@ -214,8 +214,8 @@ TWinControl* TBoardHighlight::BoardImageParent() const {
 }
 
 TBoardHighlight* TBoardHighlight::AsLinked(TControl* control) const {
-  if (!control || !control->ClassNameIs("TBoardHighlight")) return nullptr;
-  auto* other = static_cast<TBoardHighlight*>(control);
+  TBoardHighlight* other = ExactCast<TBoardHighlight>(control);
+  if (!other) return nullptr;
   return other->FTitle == FTitle && other->FHighlightType == FHighlightType ? other : nullptr;
 }
 
@@ -357,9 +357,8 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* value) {
     // Whatever the parent's class: a panel is shared only with linked highlights.
     if (TWinControl* parent = Parent())
       for (int i = 0; i < parent->ControlCount(); ++i) {
-        TControl* control = parent->Controls(i);
-        if (control == this || !control->ClassNameIs("TBoardHighlight")) continue;
-        auto* other = static_cast<TBoardHighlight*>(control);
+        TBoardHighlight* other = ExactCast<TBoardHighlight>(parent->Controls(i));
+        if (other == this || !other) continue;
         if (other->FRadioPanel != value) continue;
         if (!AsLinked(other)) return;
       }

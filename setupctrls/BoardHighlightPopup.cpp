@@ -242,7 +242,8 @@ void TBoardHighlight::CheckMenuItem(bool value) {
 }
 
 void TBoardHighlight::MenuItemClick(TObject* sender) {
-  if (sender && sender->ClassNameIs("TMenuItem") && static_cast<TMenuItem*>(sender)->Checked()) {
+  const TMenuItem* item = ExactCast<TMenuItem>(sender);
+  if (item && item->Checked()) {
     // The popup is pinned open: choosing the entry closes it, wherever in the group it is.
     if (FPopup) {
       FPopup->Close();

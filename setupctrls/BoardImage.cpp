@@ -239,9 +239,9 @@ void TBoardImage::DescribeAccess(TAccessInfo& info) const {
   info.Description = "Board picture with markers";
   if (const TComponent* owner = Owner())
     for (int i = 0; i < owner->ComponentCount(); ++i) {
-      const TComponent* c = owner->Components(i);
-      if (!c->ClassNameIs("TSetupSupporter")) continue;
-      const String& card = static_cast<const TSetupSupporter*>(c)->CardName();
+      const TSetupSupporter* supporter = ExactCast<TSetupSupporter>(owner->Components(i));
+      if (!supporter) continue;
+      const String& card = supporter->CardName();
       if (!card.empty()) info.Name = card + " board";
       break;
     }

@@ -33,9 +33,7 @@ void TRadioPanel::RadioClick(TTwoJumper* sender) {
   bool changed = false;
   // Jumpers are found anew in the child list; only the exact class counts.
   for (int i = 0; i < ControlCount(); ++i) {
-    TControl* control = Controls(i);
-    if (!control->ClassNameIs("TTwoJumper")) continue;
-    auto* jumper = dynamic_cast<TTwoJumper*>(control);
+    TTwoJumper* jumper = ExactCast<TTwoJumper>(Controls(i));
     if (!jumper) continue;
     if (jumper == sender) {
       if (!jumper->Closed()) changed = true;

@@ -104,11 +104,8 @@ void TTwoJumper::Click() {
   FClosed = !FClosed;
   Invalidate();
   AccessChanged(acState, {asChecked});
-  TWinControl* parent = Parent();
-  if (parent && parent->ClassNameIs("TRadioPanel")) {
-    auto* panel = static_cast<TRadioPanel*>(parent);
+  if (TRadioPanel* panel = ExactCast<TRadioPanel>(Parent()))
     if (panel->RadioEnabled()) panel->RadioClick(this);
-  }
   inherited::Click();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +133,16 @@ class TObject {
   // From a message handler: the handling the parent class of `from` gives this message.
   void DispatchInherited(const TClassInfo& from, TMessage& message);
 };
+
+// The object as a T when its class is exactly T, by ClassNameIs's rule (a class derived from
+// T does not count); nullptr for any other class and for nullptr. Keeps const.
+template <typename T, typename From>
+auto ExactCast(From* object) -> std::conditional_t<std::is_const_v<From>, const T, T>* {
+  static_assert(std::is_base_of_v<TObject, T> && std::is_base_of_v<std::remove_const_t<From>, T>,
+                "ExactCast casts down the class tree of TObject");
+  if (!object || !object->ClassNameIs(T::StaticClassInfo().Name)) return nullptr;
+  return static_cast<std::conditional_t<std::is_const_v<From>, const T, T>*>(object);
+}
 
 // ---------------------------------------------------------------------------------------
 // Events: a method bound to an object. Assigned when its code is set; two events are equal

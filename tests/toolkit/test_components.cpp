@@ -92,6 +92,22 @@ TEST(Components, ClassNameIsExactAndInheritanceIsSeparate) {
   EXPECT_STREQ(d.ClassName(), "TDerivedLogged");
 }
 
+TEST(Components, ExactCastTakesOnlyTheExactClass) {
+  std::vector<std::string> log;
+  TLogged base(nullptr, &log, "base");
+  TDerivedLogged derived(nullptr, &log, "derived");
+  TComponent* asComponent = &base;
+  EXPECT_EQ(ExactCast<TLogged>(asComponent), &base);
+  const TObject* asConstObject = &base;
+  EXPECT_EQ(ExactCast<TLogged>(asConstObject), &base);
+  // A derived class is not the class, though it inherits from it.
+  asComponent = &derived;
+  EXPECT_EQ(ExactCast<TLogged>(asComponent), nullptr);
+  EXPECT_EQ(ExactCast<TDerivedLogged>(asComponent), &derived);
+  asComponent = nullptr;
+  EXPECT_EQ(ExactCast<TLogged>(asComponent), nullptr);
+}
+
 TEST(Components, DestroyingStateIsSetWhileOwnedComponentsGo) {
   struct TWatcher : TComponent {
     TComponent* Watched;
