@@ -7,25 +7,13 @@
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/SetupSupporter.h"
 #include "toolkit/ClassRegistry.h"
+#include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 
 TK_IMPLEMENT_CLASS(TBoardImage, TCustomPanel, {CM_ACTIVATEFIRST, MessageHandler(&TBoardImage::CMActivateFirst)})
 
 namespace {
-
-// Restores a flag on every way out of a scope.
-class TFlagRestorer {
- public:
-  explicit TFlagRestorer(bool& flag) : FFlag(flag), FSaved(flag) {}
-  ~TFlagRestorer() { FFlag = FSaved; }
-  TFlagRestorer(const TFlagRestorer&) = delete;
-  TFlagRestorer& operator=(const TFlagRestorer&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 void SetStyleFlag(TControl& control, TControlStyleKind kind, bool on) {
   TControlStyle style = control.ControlStyle();
@@ -188,8 +176,7 @@ TRect TBoardImage::DestRect() const {
 
 void TBoardImage::Paint() {
   PlaceOnForm();
-  TFlagRestorer restore(FDrawing);
-  FDrawing = true;
+  TFlagRestorer<bool> drawing(FDrawing, true);
   Canvas().StretchDraw(DestRect(), FPicture->Graphic());
 }
 

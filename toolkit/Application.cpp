@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "toolkit/FlagRestorer.h"
+
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
@@ -34,17 +36,9 @@ void TApplication::Terminate() {
 
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
   if (!Platform()) return IDCANCEL;
-  ++FModalLevel;
+  TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
   FCursorReported = false;  // the cursor moves on unreported while the box is open
-  int r;
-  try {
-    r = Platform()->MessageBox(text, caption, flags);
-  } catch (...) {
-    --FModalLevel;
-    throw;
-  }
-  --FModalLevel;
-  return r;
+  return Platform()->MessageBox(text, caption, flags);
 }
 
 void TApplication::HandleException(const std::exception& e) { ShowException(e); }
@@ -58,15 +52,9 @@ void TApplication::ShowException(const std::exception& e) {
   if (!msg.empty() && msg.back() != '.') msg += '.';
   if (!Platform()) return;
   // The report is modal like a message box.
-  ++FModalLevel;
+  TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
   FCursorReported = false;
-  try {
-    Platform()->ShowError(msg);
-  } catch (...) {
-    --FModalLevel;
-    throw;
-  }
-  --FModalLevel;
+  Platform()->ShowError(msg);
 }
 
 void TApplication::ProcessMessages() {

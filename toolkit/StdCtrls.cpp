@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Streams.h"
 
@@ -196,14 +197,10 @@ TRichEdit::TRichEdit(TComponent* owner) : TCustomMemo(owner) {
 
 void TRichEdit::SetDocument(TRichTextDocument document) {
   FDocument = std::move(document);
-  FSettingDocument = true;
-  try {
+  {
+    TFlagRestorer<bool> setting(FSettingDocument, true);
     FLines->SetText(FDocument.LinesText());
-  } catch (...) {
-    FSettingDocument = false;
-    throw;
   }
-  FSettingDocument = false;
   if (FNative) dynamic_cast<IRichEditHandle*>(FNative.get())->TextChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 
 void TControl::InvalidateParentArea(const TRect& r) {
@@ -117,8 +118,10 @@ void TWinControl::PaintSurface() {
 }
 
 void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
-  FPainting = true;
   TControlWatch self(this);
+  // A failed Paint must not leave the surface marked as painting: it would never paint
+  // again.
+  TFlagRestorer<bool> painting(FPainting, true, self);
   TPixelBuffer buffer = FSurface->Buffer();
   TCanvas& canvas = *FSurfaceCanvas;
   // The control's own paint is left out where the surface already holds it, or where an
@@ -129,12 +132,7 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
       PaintBackground(canvas, clip);
       PaintWindow(canvas);
     } catch (...) {
-      // A failed Paint must not leave the surface marked as painting: it would never paint
-      // again.
-      if (self.Alive()) {
-        canvas.ClearTarget();
-        FPainting = false;
-      }
+      if (self.Alive()) canvas.ClearTarget();
       throw;
     }
     if (!self.Alive()) return;
@@ -154,13 +152,11 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
       graphic->Paint();
     } catch (...) {
       if (watch.Alive()) cc.ClearTarget();
-      if (self.Alive()) FPainting = false;
       throw;
     }
     if (!self.Alive()) return;
     if (watch.Alive()) cc.ClearTarget();
   }
-  FPainting = false;
 }
 
 TSize TWinControl::SurfaceExtent() const {

@@ -1,10 +1,11 @@
-// Components: names, ownership, class names, events and string lists.
+// Components: names, ownership, class names, events and string lists; the flag restorer.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "toolkit/Classes.h"
+#include "toolkit/FlagRestorer.h"
 
 namespace {
 
@@ -106,6 +107,38 @@ TEST(Components, ExactCastTakesOnlyTheExactClass) {
   EXPECT_EQ(ExactCast<TDerivedLogged>(asComponent), &derived);
   asComponent = nullptr;
   EXPECT_EQ(ExactCast<TLogged>(asComponent), nullptr);
+}
+
+TEST(FlagRestorer, GivesBackThePreviousValueOnEveryWayOutUnlessTheOwnerWentFirst) {
+  bool flag = false;
+  int level = 2;
+  {
+    TFlagRestorer<bool> setting(flag, true);
+    TFlagRestorer<int> nested(level, level + 1);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(level, 3);
+  }
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(level, 2);
+  EXPECT_THROW(
+      {
+        TFlagRestorer<int> nested(level, 7);
+        throw EInvalidOperation("failed inside");
+      },
+      EInvalidOperation);
+  EXPECT_EQ(level, 2);
+  // With an owner watch: restored while the owner lives, left alone once it is gone.
+  struct TOwnerWatch {
+    bool Live = true;
+    bool Alive() const { return Live; }
+  } owner;
+  { TFlagRestorer<bool> painting(flag, true, owner); }
+  EXPECT_FALSE(flag);
+  {
+    TFlagRestorer<bool> painting(flag, true, owner);
+    owner.Live = false;
+  }
+  EXPECT_TRUE(flag);
 }
 
 TEST(Components, DestroyingStateIsSetWhileOwnedComponentsGo) {
