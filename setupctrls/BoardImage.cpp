@@ -141,7 +141,7 @@ void TBoardImage::PictureChanged(TObject*) {
     const bool opaque =
         !graphic->Transparent() && (FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height()));
     SetStyleFlag(*this, csOpaque, opaque);
-    if (DoPaletteChange() && FDrawing) Update();
+    DoPaletteChange();
   } else {
     SetStyleFlag(*this, csOpaque, false);
   }
@@ -149,22 +149,11 @@ void TBoardImage::PictureChanged(TObject*) {
 }
 
 // Graphics here never have a palette (Palette() is 0), so a modified-palette mark is only
-// cleared; the branch that tells the form is kept for a graphic that would have one.
-bool TBoardImage::DoPaletteChange() {
+// cleared; the form is never told.
+void TBoardImage::DoPaletteChange() {
   TGraphic* graphic = FPicture->Graphic();
-  if (!Visible() || ComponentState().Contains(csLoading) || !graphic || !graphic->PaletteModified()) return false;
-  if (graphic->Palette() == 0) {
-    graphic->SetPaletteModified(false);
-    return false;
-  }
-  TCustomForm* form = ParentForm();
-  if (!form || !form->Active() || !form->HandleAllocated()) return false;
-  if (FDrawing)
-    form->Perform(WM_QUERYNEWPALETTE, 0, 0);
-  else
-    PostMessage(form->Handle(), WM_QUERYNEWPALETTE, 0, 0);
+  if (!Visible() || ComponentState().Contains(csLoading) || !graphic) return;
   graphic->SetPaletteModified(false);
-  return true;
 }
 
 TRect TBoardImage::DestRect() const {

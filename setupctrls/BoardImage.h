@@ -75,8 +75,8 @@ class TBoardImage : public TCustomPanel {
   // The picture's OnChange, also run by the Stretch, Center, Transparent and Scale setters:
   // auto-size, the graphic's transparency, the control's opacity, the palette hook, repaint.
   void PictureChanged(TObject* sender);
-  // Answers whether the palette change was passed on to the parent form.
-  bool DoPaletteChange();
+  // Clears the picture's modified-palette mark while visible and not loading.
+  void DoPaletteChange();
   // The rectangle the picture is drawn into, in the control's coordinates.
   TRect DestRect() const;
   // Paint's first part: records the first-paint position and centres the control in its

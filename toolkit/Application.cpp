@@ -269,8 +269,6 @@ void TApplication::ControlRemoved(TControl* control) {
     if (f->FActiveControl && f != control && f->FActiveControl->ParentForm() != f) f->FActiveControl = nullptr;
 }
 
-void TApplication::ControlHidden(TControl*) {}
-
 // ---------------------------------------------------------------------------------------
 
 void InitializeToolkit(IPlatform* platform) {

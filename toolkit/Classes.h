@@ -57,7 +57,6 @@ constexpr Cardinal WM_CLOSE = 0x0010;
 // height in the high word (0 when the size is unknown).
 constexpr Cardinal WM_DISPLAYCHANGE = 0x007E;
 constexpr Cardinal WM_TIMER = 0x0113;
-constexpr Cardinal WM_QUERYNEWPALETTE = 0x030F;
 constexpr Cardinal WM_USER = 0x0400;
 constexpr Cardinal CM_BASE = 0xB000;
 constexpr Cardinal CM_MOUSEENTER = CM_BASE + 19;  // 0xB013

@@ -78,7 +78,6 @@ void TControl::SetVisible(bool v) {
     FParent->InvalidateRect(BoundsRect());
     if (FAlign != alNone) FParent->Realign();
   }
-  if (!v && Application) Application->ControlHidden(this);
 }
 
 bool TControl::Showing() const { return FVisible && FParent && FParent->Showing(); }

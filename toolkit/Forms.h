@@ -303,7 +303,6 @@ class TApplication : public TComponent {
   void SurfaceDestroyed(TWinControl* control);
   void ControlDestroyed(TControl* control);
   void ControlRemoved(TControl* control);
-  void ControlHidden(TControl* control);
   // Makes the form the active one (nullptr: none of the program's windows is active).
   void ActivateForm(TCustomForm* form, WPARAM how);
   void FormHidden(TCustomForm* form);
