@@ -3,16 +3,17 @@
 // first idle moment: the header line on the main form, the help window (opened by the
 // supporter's timer shortly afterwards), the technical-support window and, for a host that
 // supplies card texts, the cards window with its entry in the File menu. Its one timer, on a
-// hidden utility window, also drives the calibration cycle.
+// hidden utility window, also drives the calibration cycle (TCalibration, which it owns).
+// The windows are built in SetupSupporterWindows.cpp.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "toolkit/Classes.h"
 #include "toolkit/Forms.h"
+#include "setupctrls/Calibration.h"
 #include "setupctrls/SetupCtrls.h"
 
 class TComboBox;
@@ -26,31 +27,6 @@ class TPCIForm;
 using TPCIEvent = TEvent<String(TObject* sender, int cardIndex)>;
 // Text for one calibration reading; ItsAllBad is read and written.
 using TCalibEvent = TEvent<String(TObject* sender, Byte channel, bool& itsAllBad)>;
-
-// Where a host keeps one of its controls: the address of the host's own field, read anew
-// at every use (so it may be set up before the control exists). Made from a pointer to a
-// field of any class that converts to T.
-template <typename T>
-class TControlField {
- public:
-  TControlField() = default;
-  template <typename U>
-  TControlField(U** field) : FRead([field]() -> T* { return *field; }) {}
-  // The control the field holds now, or nullptr (also when no field is set).
-  T* operator()() const { return FRead ? FRead() : nullptr; }
-
- private:
-  std::function<T*()> FRead;
-};
-
-// One control group of the host's for the calibration cycle. A host may derive its own
-// entries with more data.
-struct TCalibControl {
-  TControlField<TComboBox> ChannelList;  // line n shows channel n
-  TControlField<TControl> StartControl;  // the group's Start button
-  TControlField<TControl> HideControl;   // hidden by every pass, never shown again by the cycle
-  virtual ~TCalibControl() = default;
-};
 
 class TSetupSupporter : public TComponent {
   TK_CLASS(TSetupSupporter, TComponent)
@@ -119,9 +95,9 @@ class TSetupSupporter : public TComponent {
   // ---- the calibration cycle ----
   // The host's control groups, in order; entries are the host's (null ones are skipped).
   // The host fills the list in place or sets it whole.
-  std::vector<TCalibControl*>& CalibControls() { return FCalibControls; }
-  const std::vector<TCalibControl*>& CalibControls() const { return FCalibControls; }
-  void SetCalibControls(std::vector<TCalibControl*> value) { FCalibControls = std::move(value); }
+  std::vector<TCalibControl*>& CalibControls() { return FCalibration.Controls(); }
+  const std::vector<TCalibControl*>& CalibControls() const { return FCalibration.Controls(); }
+  void SetCalibControls(std::vector<TCalibControl*> value) { FCalibration.SetControls(std::move(value)); }
   // Switches the cycle on or off: a change starts or stops the timer; the first pass comes
   // with the next tick. Raises EOutOfResources when no timer can be had.
   void SetCalibrating(bool value);
@@ -132,7 +108,7 @@ class TSetupSupporter : public TComponent {
   void ShowChannelText(Byte channel, const String& text);
 
   bool HelpPending() const { return FHelpPending; }
-  bool Calibrating() const { return FCalibrating; }
+  bool Calibrating() const { return FCalibration.Running(); }
   // The hidden utility window that owns timer 1.
   HWND WindowHandle() const { return FWindowHandle; }
 
@@ -148,8 +124,6 @@ class TSetupSupporter : public TComponent {
   void WndProc(TMessage& message);
   // Shows the pending help window, or makes a calibration pass.
   void TimerTick();
-  // One pass of the calibration cycle.
-  void CalibrationPass();
   void BuildHeader(TCustomForm* main);
   void BuildHelpForm(TCustomForm* main);
   void BuildTechForm(TCustomForm* main);
@@ -167,13 +141,12 @@ class TSetupSupporter : public TComponent {
   bool FbSeries = true;
   TNotifyEvent FOnBeginCalib;
   bool FHelpPending = false;
-  bool FCalibrating = false;
+  TCalibration FCalibration;
   HWND FWindowHandle = 0;
   TLabel* FHeaderLabel = nullptr;
   THelpForm* FHelpForm = nullptr;
   TTechForm* FTechForm = nullptr;
   TPCIForm* FPCIForm = nullptr;
-  std::vector<TCalibControl*> FCalibControls;
   // A tick is being handled (its error report may be open): ticks meanwhile are skipped.
   bool FInTick = false;
 };
