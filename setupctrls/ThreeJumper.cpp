@@ -9,19 +9,8 @@
 
 TK_IMPLEMENT_CLASS(TThreeJumper, TGraphicControl)
 
-TThreeJumper::TThreeJumper(TComponent* owner) : TGraphicControl(owner) {
-  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-  SetBounds(Left(), Top(), 43, 18);
-  FOrientation = otUp;
+TThreeJumper::TThreeJumper(TComponent* owner) : TJumper(owner, 43, 18) {
   FJumperState = jsOpen;
-  FOrientedImage = std::make_unique<TBitmap>();
-  FWorkImage = std::make_unique<TBitmap>();
-  FSwapPending = false;
-  FPaintedOnce = false;
-  FBaseColor = clGray;
-  FPinColor = clYellow;
-  FJumperColor = clMaroon;
-  FBorderStyle = bsSingle;
   FAllowOpen = true;
 }
 
@@ -34,34 +23,6 @@ void TThreeJumper::SetJumperState(TJumperState value) {
   AccessChanged(acDescription);
 }
 
-void TThreeJumper::SetBaseColor(TColor value) {
-  if (FBaseColor == value) return;
-  FBaseColor = value;
-  Invalidate();
-}
-
-void TThreeJumper::SetPinColor(TColor value) {
-  if (FPinColor == value) return;
-  FPinColor = value;
-  Invalidate();
-}
-
-void TThreeJumper::SetJumperColor(TColor value) {
-  if (FJumperColor == value) return;
-  FJumperColor = value;
-  Invalidate();
-}
-
-void TThreeJumper::SetOrientation(TOrientationType value) {
-  if (ChangeJumperOrientation(FOrientation, value, FSwapPending)) Invalidate();
-}
-
-void TThreeJumper::SetBorderStyle(TBorderStyle value) {
-  if (FBorderStyle == value) return;
-  FBorderStyle = value;
-  Invalidate();
-}
-
 void TThreeJumper::SetAllowOpen(bool value) {
   if (FAllowOpen == value) return;
   FAllowOpen = value;
@@ -69,46 +30,31 @@ void TThreeJumper::SetAllowOpen(bool value) {
   Invalidate();
 }
 
-void TThreeJumper::Paint() {
-  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
-  const int w = FWorkImage->Width(), h = FWorkImage->Height();
-  TCanvas& canvas = FWorkImage->Canvas();
-  {
-    TSavedPenAndBrush saved(canvas);
+void TThreeJumper::DrawHeader(TCanvas& canvas, int w, int h) {
+  const int spacing = Round((w - 2) / 4.5);
+  const int cx = spacing + 1;
+  const int r = std::min(spacing / 3, Round((h - 2) / 4.0));
+  const int cy = h / 2;
+  const int mx = w / 2;
+  const int reach = mx - cx + 2;
 
-    const TColor background = JumperBackground(*this);
-    canvas.Pen().SetColor(background);
-    canvas.Brush().SetColor(background);
-    canvas.Rectangle(0, 0, w, h);
-    canvas.Pen().SetStyle(psSolid);
+  // The body is always there; the shunt lies over part of it.
+  canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FBaseColor);
+  canvas.Brush().SetColor(FBaseColor);
+  canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
 
-    const int spacing = Round((w - 2) / 4.5);
-    const int cx = spacing + 1;
-    const int r = std::min(spacing / 3, Round((h - 2) / 4.0));
-    const int cy = h / 2;
-    const int mx = w / 2;
-    const int reach = mx - cx + 2;
+  canvas.Pen().SetColor(clBlack);
+  canvas.Brush().SetColor(FJumperColor);
+  if (FJumperState == jsLeft)
+    canvas.Rectangle(0, 0, mx + reach / 2, h);
+  else if (FJumperState == jsRight)
+    canvas.Rectangle(mx - reach / 2, 0, w, h);
 
-    // The body is always there; the shunt lies over part of it.
-    canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FBaseColor);
-    canvas.Brush().SetColor(FBaseColor);
-    canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
-
-    canvas.Pen().SetColor(clBlack);
-    canvas.Brush().SetColor(FJumperColor);
-    if (FJumperState == jsLeft)
-      canvas.Rectangle(0, 0, mx + reach / 2, h);
-    else if (FJumperState == jsRight)
-      canvas.Rectangle(mx - reach / 2, 0, w, h);
-
-    canvas.Pen().SetStyle(psClear);
-    canvas.Brush().SetColor(FPinColor);
-    canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
-    canvas.Ellipse(mx - r, cy - r, mx + r, cy + r);
-    canvas.Ellipse(w - cx - r, cy - r, w - cx + r, cy + r);
-  }
-  OrientJumperImage(*FWorkImage, *FOrientedImage, FOrientation);
-  ShowJumperImage(*this, *FOrientedImage, FSwapPending, FPaintedOnce);
+  canvas.Pen().SetStyle(psClear);
+  canvas.Brush().SetColor(FPinColor);
+  canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
+  canvas.Ellipse(mx - r, cy - r, mx + r, cy + r);
+  canvas.Ellipse(w - cx - r, cy - r, w - cx + r, cy + r);
 }
 
 void TThreeJumper::Click() {

@@ -3,12 +3,10 @@
 // of TTwoJumper that shares its drawing pipeline (JumperImage.h).
 #pragma once
 
-#include <memory>
+#include "setupctrls/Jumper.h"
 
-#include "toolkit/Controls.h"
-#include "setupctrls/SetupCtrls.h"
-
-class TThreeJumper : public TGraphicControl {
+// The class tree the toolkit sees: TThreeJumper -> TGraphicControl (see Jumper.h).
+class TThreeJumper : public TJumper {
   TK_CLASS(TThreeJumper, TGraphicControl)
  public:
   // 43 x 18, no shunt, upright, single border, grey body, yellow pins, maroon shunt,
@@ -17,28 +15,15 @@ class TThreeJumper : public TGraphicControl {
   ~TThreeJumper() override;
 
   // Setters store and invalidate only when the value changes; none fires OnClick.
-  // jsOpen is refused while AllowOpen is false.
+  // jsOpen is refused while AllowOpen is false. The colours, Orientation and BorderStyle
+  // are TJumper's; bsSingle draws a black outline around the body, bsNone the body
+  // outline in BaseColor; the shunt's outline is black either way.
   TJumperState JumperState() const { return FJumperState; }
   void SetJumperState(TJumperState value);
-  TColor BaseColor() const { return FBaseColor; }
-  void SetBaseColor(TColor value);
-  TColor PinColor() const { return FPinColor; }
-  void SetPinColor(TColor value);
-  TColor JumperColor() const { return FJumperColor; }
-  void SetJumperColor(TColor value);
-  // As for the two-pin jumper: a change between the horizontal and the vertical pair
-  // exchanges Width and Height at the next paint, unless the jumper was never painted.
-  TOrientationType Orientation() const { return FOrientation; }
-  void SetOrientation(TOrientationType value);
-  // bsSingle: black outline around the body; bsNone: body outline in BaseColor. The
-  // shunt's outline is black either way.
-  TBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle value);
   // Switching it off while the state is jsOpen moves the shunt to jsLeft.
   bool AllowOpen() const { return FAllowOpen; }
   void SetAllowOpen(bool value);
 
-  void Paint() override;
   // Steps jsOpen -> jsLeft -> jsRight -> jsOpen (jsLeft when AllowOpen is false), then
   // fires OnClick.
   void Click() override;
@@ -50,16 +35,11 @@ class TThreeJumper : public TGraphicControl {
   // The class and its published properties for form descriptions.
   static void Register();
 
+ protected:
+  // The body, the shunt over the left or the right pair, and the three pins.
+  void DrawHeader(TCanvas& canvas, int w, int h) override;
+
  private:
-  TOrientationType FOrientation = otUp;
   TJumperState FJumperState = jsOpen;
-  std::unique_ptr<TBitmap> FOrientedImage;
-  std::unique_ptr<TBitmap> FWorkImage;
-  bool FSwapPending = false;
-  bool FPaintedOnce = false;
-  TColor FBaseColor = clGray;
-  TColor FJumperColor = clMaroon;
-  TColor FPinColor = clYellow;
-  TBorderStyle FBorderStyle = bsSingle;
   bool FAllowOpen = true;
 };

@@ -3,27 +3,13 @@
 #include <algorithm>
 
 #include "toolkit/ClassRegistry.h"
-#include "setupctrls/JumperImage.h"
 #include "setupctrls/JumperLabels.h"
 #include "setupctrls/RadioPanel.h"
 #include "toolkit/StandardClasses.h"
 
 TK_IMPLEMENT_CLASS(TTwoJumper, TGraphicControl)
 
-TTwoJumper::TTwoJumper(TComponent* owner) : TGraphicControl(owner) {
-  SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-  SetBounds(Left(), Top(), 34, 18);
-  FOrientation = otUp;
-  FClosed = false;
-  FOrientedImage = std::make_unique<TBitmap>();
-  FWorkImage = std::make_unique<TBitmap>();
-  FSwapPending = false;
-  FPaintedOnce = false;
-  FBaseColor = clGray;
-  FPinColor = clYellow;
-  FJumperColor = clMaroon;
-  FBorderStyle = bsSingle;
-}
+TTwoJumper::TTwoJumper(TComponent* owner) : TJumper(owner, 34, 18) { FClosed = false; }
 
 TTwoJumper::~TTwoJumper() = default;
 
@@ -34,70 +20,27 @@ void TTwoJumper::SetClosed(bool value) {
   AccessChanged(acState, {asChecked});
 }
 
-void TTwoJumper::SetBaseColor(TColor value) {
-  if (FBaseColor == value) return;
-  FBaseColor = value;
-  Invalidate();
-}
-
-void TTwoJumper::SetPinColor(TColor value) {
-  if (FPinColor == value) return;
-  FPinColor = value;
-  Invalidate();
-}
-
-void TTwoJumper::SetJumperColor(TColor value) {
-  if (FJumperColor == value) return;
-  FJumperColor = value;
-  Invalidate();
-}
-
-void TTwoJumper::SetOrientation(TOrientationType value) {
-  if (ChangeJumperOrientation(FOrientation, value, FSwapPending)) Invalidate();
-}
-
-void TTwoJumper::SetBorderStyle(TBorderStyle value) {
-  if (FBorderStyle == value) return;
-  FBorderStyle = value;
-  Invalidate();
-}
-
-void TTwoJumper::Paint() {
-  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
-  const int w = FWorkImage->Width(), h = FWorkImage->Height();
-  TCanvas& canvas = FWorkImage->Canvas();
-  {
-    TSavedPenAndBrush saved(canvas);
-
-    const TColor background = JumperBackground(*this);
-    canvas.Pen().SetColor(background);
-    canvas.Brush().SetColor(background);
+void TTwoJumper::DrawHeader(TCanvas& canvas, int w, int h) {
+  if (FClosed) {
+    // The shunt covers the whole header.
+    canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FJumperColor);
+    canvas.Brush().SetColor(FJumperColor);
     canvas.Rectangle(0, 0, w, h);
-    canvas.Pen().SetStyle(psSolid);
-
-    if (FClosed) {
-      // The shunt covers the whole header.
-      canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FJumperColor);
-      canvas.Brush().SetColor(FJumperColor);
-      canvas.Rectangle(0, 0, w, h);
-    } else {
-      canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FBaseColor);
-      canvas.Brush().SetColor(FBaseColor);
-      canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
-    }
-
-    // Two pins, the second mirroring the first about the middle.
-    canvas.Pen().SetStyle(psClear);
-    canvas.Brush().SetColor(FPinColor);
-    const int spacing = Round(w / 3.5);
-    const int cx = spacing + 1;
-    const int r = std::min(spacing / 3, Round(h / 4.0));
-    const int cy = h / 2;
-    canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
-    canvas.Ellipse(w - cx - r, cy - r, w - cx + r, cy + r);
+  } else {
+    canvas.Pen().SetColor(FBorderStyle == bsSingle ? clBlack : FBaseColor);
+    canvas.Brush().SetColor(FBaseColor);
+    canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
   }
-  OrientJumperImage(*FWorkImage, *FOrientedImage, FOrientation);
-  ShowJumperImage(*this, *FOrientedImage, FSwapPending, FPaintedOnce);
+
+  // Two pins, the second mirroring the first about the middle.
+  canvas.Pen().SetStyle(psClear);
+  canvas.Brush().SetColor(FPinColor);
+  const int spacing = Round(w / 3.5);
+  const int cx = spacing + 1;
+  const int r = std::min(spacing / 3, Round(h / 4.0));
+  const int cy = h / 2;
+  canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
+  canvas.Ellipse(w - cx - r, cy - r, w - cx + r, cy + r);
 }
 
 void TTwoJumper::Click() {

@@ -3,38 +3,22 @@
 // panel's only closed two-pin jumper.
 #pragma once
 
-#include <memory>
+#include "setupctrls/Jumper.h"
 
-#include "toolkit/Controls.h"
-#include "setupctrls/SetupCtrls.h"
-
-class TTwoJumper : public TGraphicControl {
+// The class tree the toolkit sees: TTwoJumper -> TGraphicControl (see Jumper.h).
+class TTwoJumper : public TJumper {
   TK_CLASS(TTwoJumper, TGraphicControl)
  public:
   // 34 x 18, open, upright, single border, grey body, yellow pins, maroon shunt.
   explicit TTwoJumper(TComponent* owner);
   ~TTwoJumper() override;
 
-  // Setters store and invalidate only when the value changes; none fires OnClick.
+  // Stores and invalidates only when the value changes; does not fire OnClick. The
+  // colours, Orientation and BorderStyle are TJumper's; bsSingle draws a black outline
+  // around body or shunt, bsNone an outline in the fill colour.
   bool Closed() const { return FClosed; }
   void SetClosed(bool value);
-  TColor BaseColor() const { return FBaseColor; }
-  void SetBaseColor(TColor value);
-  TColor PinColor() const { return FPinColor; }
-  void SetPinColor(TColor value);
-  TColor JumperColor() const { return FJumperColor; }
-  void SetJumperColor(TColor value);
-  // A change between the horizontal pair (otUp, otDown) and the vertical pair (otLeft,
-  // otRight) exchanges Width and Height at the next paint, if the jumper has been painted
-  // before; a change before the first paint (while loading) keeps the stored bounds.
-  TOrientationType Orientation() const { return FOrientation; }
-  void SetOrientation(TOrientationType value);
-  // bsSingle: black outline around body or shunt; bsNone: outline in the fill colour.
-  TBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle value);
 
-  // Draws the header upright into the work image, turns it and copies it onto the parent.
-  void Paint() override;
   // Toggles, repaints, takes the radio step of a TRadioPanel parent with RadioEnabled,
   // then fires OnClick.
   void Click() override;
@@ -46,15 +30,10 @@ class TTwoJumper : public TGraphicControl {
   // The class and its published properties for form descriptions.
   static void Register();
 
+ protected:
+  // The body, or the shunt over the whole header when closed, and the two pins.
+  void DrawHeader(TCanvas& canvas, int w, int h) override;
+
  private:
-  TOrientationType FOrientation = otUp;
   bool FClosed = false;
-  std::unique_ptr<TBitmap> FOrientedImage;
-  std::unique_ptr<TBitmap> FWorkImage;
-  bool FSwapPending = false;
-  bool FPaintedOnce = false;
-  TColor FBaseColor = clGray;
-  TColor FJumperColor = clMaroon;
-  TColor FPinColor = clYellow;
-  TBorderStyle FBorderStyle = bsSingle;
 };
