@@ -30,7 +30,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/x11/X11Session.h"
+#include "tests/support/x11/X11Session.h"
 #include "tools/SoakReport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/x11/X11Session.h"
+#include "tests/support/x11/X11Session.h"
 
 namespace {
 

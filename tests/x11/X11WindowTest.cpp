@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/x11/X11Session.h"
+#include "tests/support/x11/X11Session.h"
 #include "toolkit/Graphics.h"
 
 namespace {

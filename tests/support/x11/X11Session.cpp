@@ -1,4 +1,4 @@
-#include "tests/x11/X11Session.h"
+#include "tests/support/x11/X11Session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
