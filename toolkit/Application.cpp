@@ -19,9 +19,6 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 TApplication::~TApplication() {
   Destroying();
   DestroyComponents();
-  if (Platform())
-    for (const Timer& t : FTimers) Platform()->StopTimer(t.Token);
-  FTimers.clear();
 }
 
 void TApplication::Run() {
@@ -38,7 +35,8 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
   if (!Platform()) return IDCANCEL;
   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
   FCursorReported = false;  // the cursor moves on unreported while the box is open
-  return Platform()->MessageBox(text, caption, flags);
+  const int answer = Platform()->MessageBox(text, caption, flags);
+  return answer != 0 ? answer : MessageBoxClosedAnswer(flags);
 }
 
 void TApplication::HandleException(const std::exception& e) { ShowException(e); }
@@ -61,28 +59,18 @@ void TApplication::ProcessMessages() {
   for (int round = 0; round < 100; ++round) {
     ProcessPostedMessages();
     PaintInvalidSurfaces();
-    if (FQueue.empty()) break;
+    if (FQueue.Empty()) break;
   }
   Idle();
   for (int round = 0; round < 100; ++round) {
     ProcessPostedMessages();
     PaintInvalidSurfaces();
-    if (FQueue.empty()) break;
+    if (FQueue.Empty()) break;
   }
 }
 
 void TApplication::ProcessPostedMessages() {
-  // Messages posted while delivering wait for the next call.
-  size_t n = FQueue.size();
-  for (size_t i = 0; i < n && !FQueue.empty(); ++i) {
-    Posted p = FQueue.front();
-    FQueue.pop_front();
-    try {
-      Deliver(p.Window, p.Message);
-    } catch (const std::exception& e) {
-      HandleException(e);
-    }
-  }
+  FQueue.DeliverPosted([this](const std::exception& e) { HandleException(e); });
 }
 
 void TApplication::PaintInvalidSurfaces() {
@@ -131,95 +119,10 @@ bool TApplication::Idle() {
   return done;
 }
 
-// ---- windows, messages, timers ----------------------------------------------------------
-
-HWND TApplication::RegisterWindow(TWinControl* control) {
-  HWND h = FNextHWnd++;
-  FWindows[h] = control;
-  return h;
-}
-
-void TApplication::UnregisterWindow(HWND hwnd) {
-  FWindows.erase(hwnd);
-  for (size_t i = FTimers.size(); i-- > 0;)
-    if (FTimers[i].Window == hwnd) {
-      if (Platform()) Platform()->StopTimer(FTimers[i].Token);
-      FTimers.erase(FTimers.begin() + static_cast<long>(i));
-    }
-  FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(), [hwnd](const Posted& p) { return p.Window == hwnd; }), FQueue.end());
-}
-
-HWND TApplication::AllocateHWnd(TWndMethod method) {
-  HWND h = FNextHWnd++;
-  FUtilityWindows[h] = method;
-  return h;
-}
-
-void TApplication::DeallocateHWnd(HWND hwnd) {
-  FUtilityWindows.erase(hwnd);
-  UnregisterWindow(hwnd);
-}
-
-void TApplication::Deliver(HWND hwnd, TMessage& message) {
-  if (auto it = FWindows.find(hwnd); it != FWindows.end()) {
-    it->second->WndProc(message);
-    return;
-  }
-  if (auto it = FUtilityWindows.find(hwnd); it != FUtilityWindows.end()) {
-    TWndMethod method = it->second;
-    if (method) method(message);
-  }
-}
-
-bool TApplication::PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
-  if (!FWindows.count(hwnd) && !FUtilityWindows.count(hwnd)) return false;
-  FQueue.push_back(Posted{hwnd, TMessage{msg, wparam, lparam, 0}});
-  if (Platform()) Platform()->WakeUp();
-  return true;
-}
-
-LRESULT TApplication::SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
-  TMessage m{msg, wparam, lparam, 0};
-  Deliver(hwnd, m);
-  return m.Result;
-}
-
-std::uintptr_t TApplication::SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms) {
-  if (!FWindows.count(hwnd) && !FUtilityWindows.count(hwnd)) return 0;
-  KillTimer(hwnd, id);
-  TTimerToken token = FNextToken++;
-  if (!Platform() || !Platform()->StartTimer(token, ms)) return 0;
-  FTimers.push_back(Timer{hwnd, id, token});
-  return id == 0 ? 1 : id;
-}
-
-bool TApplication::KillTimer(HWND hwnd, std::uintptr_t id) {
-  for (size_t i = 0; i < FTimers.size(); ++i)
-    if (FTimers[i].Window == hwnd && FTimers[i].Id == id) {
-      if (Platform()) Platform()->StopTimer(FTimers[i].Token);
-      FTimers.erase(FTimers.begin() + static_cast<long>(i));
-      return true;
-    }
-  return false;
-}
-
-bool TApplication::TimerRunning(HWND hwnd, std::uintptr_t id) const {
-  for (const Timer& t : FTimers)
-    if (t.Window == hwnd && t.Id == id) return true;
-  return false;
-}
+// ---- timers -----------------------------------------------------------------------------
 
 void TApplication::TimerFired(TTimerToken token) {
-  for (const Timer& t : FTimers)
-    if (t.Token == token) {
-      TMessage m{WM_TIMER, t.Id, 0, 0};
-      try {
-        Deliver(t.Window, m);
-      } catch (const std::exception& e) {
-        HandleException(e);
-      }
-      return;
-    }
+  FQueue.TimerFired(token, [this](const std::exception& e) { HandleException(e); });
 }
 
 // ---- bookkeeping ------------------------------------------------------------------------
@@ -259,13 +162,13 @@ void TApplication::ControlDestroyed(TControl* control) {
   }
   if (FCaptureControl == control) FCaptureControl = nullptr;
   if (Screen)
-    for (TCustomForm* f : Screen->FForms)
+    for (TCustomForm* f : Screen->FormList())
       if (f->FActiveControl == control) f->FActiveControl = nullptr;
 }
 
 void TApplication::ControlRemoved(TControl* control) {
   if (!Screen) return;
-  for (TCustomForm* f : Screen->FForms)
+  for (TCustomForm* f : Screen->FormList())
     if (f->FActiveControl && f != control && f->FActiveControl->ParentForm() != f) f->FActiveControl = nullptr;
 }
 

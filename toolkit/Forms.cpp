@@ -52,7 +52,6 @@ TCustomForm::~TCustomForm() {
     }
   }
   if (Screen) {
-    if (Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
     Screen->RemoveForm(this);
   }
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
@@ -172,8 +171,7 @@ void TCustomForm::ApplyPosition() {
       break;
     case poDefault:
     case poDefaultPosOnly: {
-      const int placed = Screen ? Screen->FDefaultPlaced++ : 0;
-      TPoint p = Platform() ? Platform()->DefaultWindowPosition(placed) : TPoint{};
+      const TPoint p = Screen ? Screen->NextDefaultPosition() : TPoint{24, 24};
       SetBounds(p.X, p.Y, FWidth, FHeight);
       break;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
+#include "toolkit/MessageQueue.h"
 
 class TMainMenu;
 class TMenuItem;
@@ -20,7 +21,6 @@ class TComboBox;
 using TCloseEvent = TEvent<void(TObject*, TCloseAction&)>;
 using TCloseQueryEvent = TEvent<void(TObject*, bool&)>;
 using TIdleEvent = TEvent<void(TObject*, bool&)>;
-using TWndMethod = TEvent<void(TMessage&)>;
 
 class TCustomForm : public TWinControl {
   TK_CLASS(TCustomForm, TWinControl)
@@ -181,6 +181,19 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> ZOrder() const;
   // The topmost visible form whose outer rectangle holds the screen point.
   TCustomForm* FormAt(TPoint screen) const;
+  // The forms in the order they were made (copy it before calling handlers that may free
+  // forms).
+  const std::vector<TCustomForm*>& FormList() const { return FForms; }
+  bool HasForm(const TCustomForm* form) const;
+
+  // ---- activation: the active form is set by the application's activation rules ------
+  // Makes the form the active one and raises it in the window order; returns the form that
+  // was active before.
+  TCustomForm* ChangeActiveForm(TCustomForm* form);
+
+  // Where the window system puts the next window that leaves its position to it: a cascade
+  // from the screen's corner, 24 pixels a step, that starts again after eight windows.
+  TPoint NextDefaultPosition();
 
  private:
   void AddForm(TCustomForm* form);
@@ -191,7 +204,6 @@ class TScreen : public TComponent {
   TCustomForm* FActiveForm = nullptr;
   int FDefaultPlaced = 0;  // windows placed by the window system so far
   friend class TCustomForm;
-  friend class TApplication;
 };
 
 class TApplication : public TComponent {
@@ -241,19 +253,24 @@ class TApplication : public TComponent {
   // The idle moment: mouse enter/leave tracking, then OnIdle. Returns Done.
   bool Idle();
 
-  // ---- windows, messages and timers ----------------------------------------------------
-  HWND RegisterWindow(TWinControl* control);
-  void UnregisterWindow(HWND hwnd);
-  HWND AllocateHWnd(TWndMethod method);
-  void DeallocateHWnd(HWND hwnd);
-  bool PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
-  LRESULT SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam);
-  size_t PostedMessageCount() const { return FQueue.size(); }
+  // ---- windows, messages and timers: the queue (TMessageQueue) ---------------------------
+  TMessageQueue& Queue() { return FQueue; }
+  HWND RegisterWindow(TWinControl* control) { return FQueue.RegisterWindow(control); }
+  void UnregisterWindow(HWND hwnd) { FQueue.UnregisterWindow(hwnd); }
+  HWND AllocateHWnd(TWndMethod method) { return FQueue.AllocateHWnd(method); }
+  void DeallocateHWnd(HWND hwnd) { FQueue.DeallocateHWnd(hwnd); }
+  bool PostMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+    return FQueue.PostMessage(hwnd, msg, wparam, lparam);
+  }
+  LRESULT SendMessage(HWND hwnd, Cardinal msg, WPARAM wparam, LPARAM lparam) {
+    return FQueue.SendMessage(hwnd, msg, wparam, lparam);
+  }
+  size_t PostedMessageCount() const { return FQueue.PostedCount(); }
   // Returns the id, or 0 when no timer can be had.
-  std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms);
-  bool KillTimer(HWND hwnd, std::uintptr_t id);
+  std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned ms) { return FQueue.SetTimer(hwnd, id, ms); }
+  bool KillTimer(HWND hwnd, std::uintptr_t id) { return FQueue.KillTimer(hwnd, id); }
   void TimerFired(TTimerToken token);
-  bool TimerRunning(HWND hwnd, std::uintptr_t id) const;
+  bool TimerRunning(HWND hwnd, std::uintptr_t id) const { return FQueue.TimerRunning(hwnd, id); }
 
   // ---- state the core keeps for input --------------------------------------------------
   TControl* CaptureControl() const { return FCaptureControl; }
@@ -308,16 +325,6 @@ class TApplication : public TComponent {
   void FormHidden(TCustomForm* form);
 
  private:
-  struct Posted {
-    HWND Window;
-    TMessage Message;
-  };
-  struct Timer {
-    HWND Window;
-    std::uintptr_t Id;
-    TTimerToken Token;
-  };
-  void Deliver(HWND hwnd, TMessage& message);
   TControl* ControlAtScreen(TCustomForm* form, TPoint screen, bool allowDisabled) const;
   // Notes where the backend saw the cursor, for the next idle moment.
   void CursorReported(TPoint screen);
@@ -328,12 +335,7 @@ class TApplication : public TComponent {
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   String FTitle;
-  std::deque<Posted> FQueue;
-  std::map<HWND, TWinControl*> FWindows;
-  std::map<HWND, TWndMethod> FUtilityWindows;
-  HWND FNextHWnd = 0x100;
-  std::vector<Timer> FTimers;
-  TTimerToken FNextToken = 1;
+  TMessageQueue FQueue;
   std::vector<TWinControl*> FDirtySurfaces;
   std::vector<TWinControl*> FPaintList;  // the round being painted; freed ones become null
   TControlWatch* FWatches = nullptr;

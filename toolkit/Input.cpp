@@ -126,10 +126,9 @@ void TApplication::DisplayChanged() {
   const TSize size = Screen->Size();
   const LPARAM sizeParam = static_cast<LPARAM>((static_cast<unsigned>(size.cy) & 0xFFFF) << 16 |
                                                (static_cast<unsigned>(size.cx) & 0xFFFF));
-  const std::vector<TCustomForm*> forms = Screen->FForms;
+  const std::vector<TCustomForm*> forms = Screen->FormList();
   for (TCustomForm* form : forms)
-    if (std::find(Screen->FForms.begin(), Screen->FForms.end(), form) != Screen->FForms.end())
-      form->Perform(WM_DISPLAYCHANGE, 32, sizeParam);
+    if (Screen->HasForm(form)) form->Perform(WM_DISPLAYCHANGE, 32, sizeParam);
 }
 
 void TApplication::ControlFocused(TWinControl* control) {
@@ -207,16 +206,14 @@ void TApplication::TrackMouseAt(TPoint p) {
 
 void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
   if (!Screen) return;
-  TCustomForm* old = Screen->FActiveForm;
-  if (old == form) return;
+  if (Screen->ActiveForm() == form) return;
   if (form && !form->Visible()) return;
-  Screen->FActiveForm = form;
-  if (form) Screen->RaiseForm(form);
+  TCustomForm* old = Screen->ChangeActiveForm(form);
   if (old) {
     old->Perform(WM_ACTIVATE, WA_INACTIVE, form ? static_cast<LPARAM>(form->Handle()) : 0);
     old->DoDeactivate();
   }
-  if (form && Screen->FActiveForm == form) {
+  if (form && Screen->ActiveForm() == form) {
     if (form->FNative) form->FormHandle()->Activate();
     form->Perform(WM_ACTIVATE, how, old ? static_cast<LPARAM>(old->Handle()) : 0);
     form->DoActivate();
@@ -225,7 +222,7 @@ void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
 }
 
 void TApplication::FormHidden(TCustomForm* form) {
-  if (!Screen || Screen->FActiveForm != form) return;
+  if (!Screen || Screen->ActiveForm() != form) return;
   std::vector<TCustomForm*> order = Screen->ZOrder();
   TCustomForm* next = nullptr;
   for (size_t i = order.size(); i-- > 0;)
@@ -234,5 +231,5 @@ void TApplication::FormHidden(TCustomForm* form) {
       break;
     }
   ActivateForm(next, WA_ACTIVE);
-  if (Screen->FActiveForm == form) ActivateForm(nullptr, WA_INACTIVE);
+  if (Screen->ActiveForm() == form) ActivateForm(nullptr, WA_INACTIVE);
 }

@@ -93,6 +93,10 @@ class IStatusBarHandle : public virtual IWindowHandle {
 
 using TTimerToken = unsigned;
 
+// The shortest period of a timer, in milliseconds: a timer asked for with a shorter one
+// ticks at this period.
+constexpr unsigned ShortestTimerPeriod = 10;
+
 class IPlatform {
  public:
   virtual ~IPlatform() = default;
@@ -105,8 +109,6 @@ class IPlatform {
   virtual TPoint CursorPos() = 0;
   // The frame a window of this style would get, for windows that have no handle yet.
   virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;
-  // Where the window system puts a window that leaves its position to it.
-  virtual TPoint DefaultWindowPosition(int index) = 0;
 
   virtual std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) = 0;
   // Windowed containers that show their surface (panels, board images).
@@ -118,7 +120,8 @@ class IPlatform {
   virtual std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) = 0;
 
   // Timers: the platform calls Application->TimerFired(token) every `ms` milliseconds
-  // until stopped. Returns false when no timer can be had.
+  // (never less than the core's ShortestTimerPeriod) until stopped. Returns false when no
+  // timer can be had.
   virtual bool StartTimer(TTimerToken token, unsigned ms) = 0;
   virtual void StopTimer(TTimerToken token) = 0;
   virtual unsigned TickCount() = 0;  // milliseconds
@@ -129,7 +132,9 @@ class IPlatform {
   virtual void Quit() = 0;
   virtual void WakeUp() = 0;
 
-  // Application-modal message box; returns IDOK, IDCANCEL, IDRETRY, ...
+  // Application-modal message box; returns the answer of the button pressed (IDOK, IDCANCEL,
+  // IDRETRY, ...), or 0 when the box was closed without one (the core then answers
+  // MessageBoxClosedAnswer).
   virtual int MessageBox(const String& text, const String& caption, unsigned flags) = 0;
   // The standard error report of an exception.
   virtual void ShowError(const String& message) = 0;
@@ -175,6 +180,13 @@ constexpr int MessageBoxEscapeAnswer(unsigned flags) {
     case MB_RETRYCANCEL: return IDCANCEL;
     default: return 0;
   }
+}
+
+// What a message box closed without a button answers: Cancel, or OK in a box whose only
+// button is OK.
+constexpr int MessageBoxClosedAnswer(unsigned flags) {
+  const unsigned kind = flags & 0xF;
+  return kind >= MB_OKCANCEL && kind <= MB_RETRYCANCEL ? IDCANCEL : IDOK;
 }
 
 // Virtual key codes the core acts on.

@@ -32,6 +32,22 @@ void TScreen::RemoveForm(TCustomForm* form) {
   if (FActiveForm == form) FActiveForm = nullptr;
 }
 
+bool TScreen::HasForm(const TCustomForm* form) const {
+  return std::find(FForms.begin(), FForms.end(), form) != FForms.end();
+}
+
+TCustomForm* TScreen::ChangeActiveForm(TCustomForm* form) {
+  TCustomForm* old = FActiveForm;
+  FActiveForm = form;
+  if (form) RaiseForm(form);
+  return old;
+}
+
+TPoint TScreen::NextDefaultPosition() {
+  const int step = 24 * (1 + FDefaultPlaced++ % 8);
+  return TPoint{step, step};
+}
+
 void TScreen::RaiseForm(TCustomForm* form) {
   auto it = std::find(FOrder.begin(), FOrder.end(), form);
   if (it == FOrder.end()) return;

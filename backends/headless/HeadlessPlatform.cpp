@@ -8,14 +8,35 @@
 
 namespace {
 
+// The crossings of the platform counting now (handles count their calls there too).
+THeadlessCrossings* GCounting = nullptr;
+
+void CountDown(const char* what) {
+  if (GCounting) ++GCounting->Down[what];
+}
+
 // Handles keep a copy of what they were last told, pulled from the core object, the way
 // a real backend's widget would show it.
 class THeadlessWindow : public virtual IWindowHandle {
  public:
   explicit THeadlessWindow(TControl* control) : FControl(control) { Pull(); }
-  void BoundsChanged() override { Bounds = FControl->BoundsRect(); }
-  void VisibleChanged() override { Visible = FControl->Visible(); }
-  void EnabledChanged() override { Enabled = FControl->Enabled(); }
+  void BoundsChanged() override {
+    CountDown("BoundsChanged");
+    Bounds = FControl->BoundsRect();
+  }
+  void VisibleChanged() override {
+    CountDown("VisibleChanged");
+    Visible = FControl->Visible();
+  }
+  void EnabledChanged() override {
+    CountDown("EnabledChanged");
+    Enabled = FControl->Enabled();
+  }
+  void FocusChanged() override { CountDown("FocusChanged"); }
+  void FontChanged() override { CountDown("FontChanged"); }
+  void TabOrderChanged() override { CountDown("TabOrderChanged"); }
+  void Invalidate(const TRect&) override { CountDown("Invalidate"); }
+  void ZOrderChanged() override { CountDown("ZOrderChanged"); }
 
   TRect Bounds;
   bool Visible = false;
@@ -33,12 +54,16 @@ class THeadlessWindow : public virtual IWindowHandle {
 class THeadlessForm : public THeadlessWindow, public IFormHandle {
  public:
   explicit THeadlessForm(TCustomForm* form) : THeadlessWindow(form), FForm(form) { Caption = form->Caption(); }
-  void CaptionChanged() override { Caption = FForm->Caption(); }
-  void StyleChanged() override {}
-  void MenuChanged() override {}
-  void Activate() override {}
+  void CaptionChanged() override {
+    CountDown("CaptionChanged");
+    Caption = FForm->Caption();
+  }
+  void StyleChanged() override { CountDown("StyleChanged"); }
+  void MenuChanged() override { CountDown("MenuChanged"); }
+  void Activate() override { CountDown("Activate"); }
   TFrameMetrics FrameMetrics() override {
-    return Platform()->DefaultFrameMetrics(FForm->BorderStyle(), FForm->Menu() != nullptr);
+    CountDown("FrameMetrics");
+    return THeadlessPlatform::FrameOf(FForm->BorderStyle(), FForm->Menu() != nullptr);
   }
   String Caption;
 
@@ -54,7 +79,11 @@ class THeadlessSurface : public THeadlessWindow {
 class THeadlessButton : public THeadlessWindow, public IButtonHandle {
  public:
   explicit THeadlessButton(TButton* b) : THeadlessWindow(b), FButton(b) { Caption = b->Caption(); }
-  void CaptionChanged() override { Caption = FButton->Caption(); }
+  void CaptionChanged() override {
+    CountDown("CaptionChanged");
+    Caption = FButton->Caption();
+  }
+  void DefaultChanged() override { CountDown("DefaultChanged"); }
   String Caption;
 
  private:
@@ -64,8 +93,11 @@ class THeadlessButton : public THeadlessWindow, public IButtonHandle {
 class THeadlessMemo : public THeadlessWindow, public IMemoHandle {
  public:
   explicit THeadlessMemo(TCustomMemo* m) : THeadlessWindow(m), FMemo(m) { TextChanged(); }
-  void TextChanged() override { Text = FMemo->AllText(); }
-  void OptionsChanged() override {}
+  void TextChanged() override {
+    CountDown("TextChanged");
+    Text = FMemo->AllText();
+  }
+  void OptionsChanged() override { CountDown("OptionsChanged"); }
   String Text;
 
  private:
@@ -76,10 +108,11 @@ class THeadlessRichEdit : public THeadlessWindow, public IRichEditHandle {
  public:
   explicit THeadlessRichEdit(TRichEdit* r) : THeadlessWindow(r), FRich(r) { TextChanged(); }
   void TextChanged() override {
+    CountDown("TextChanged");
     Text = FRich->AllText();
     Document = FRich->Document();
   }
-  void OptionsChanged() override {}
+  void OptionsChanged() override { CountDown("OptionsChanged"); }
   String Text;
   TRichTextDocument Document;
 
@@ -93,8 +126,14 @@ class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
     ItemsChanged();
     SelectionChanged();
   }
-  void ItemsChanged() override { Items = FCombo->Items().ToVector(); }
-  void SelectionChanged() override { Text = FCombo->Text(); }
+  void ItemsChanged() override {
+    CountDown("ItemsChanged");
+    Items = FCombo->Items().ToVector();
+  }
+  void SelectionChanged() override {
+    CountDown("SelectionChanged");
+    Text = FCombo->Text();
+  }
   std::vector<String> Items;
   String Text;
 
@@ -105,7 +144,10 @@ class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
 class THeadlessStatusBar : public THeadlessWindow, public IStatusBarHandle {
  public:
   explicit THeadlessStatusBar(TStatusBar* s) : THeadlessWindow(s), FBar(s) { PanelsChanged(); }
-  void PanelsChanged() override { Panels = FBar->Panels().Count(); }
+  void PanelsChanged() override {
+    CountDown("PanelsChanged");
+    Panels = FBar->Panels().Count();
+  }
   int Panels = 0;
 
  private:
@@ -118,13 +160,20 @@ THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h}, FDesktop{w, 
 
 void THeadlessPlatform::ResizeScreen(int width, int height) {
   FScreen = FDesktop = TSize{width, height};
-  if (Application) Application->DisplayChanged();
+  if (Application) (Up("DisplayChanged"), Application->DisplayChanged());
   ProcessMessages();
 }
 
-THeadlessPlatform::~THeadlessPlatform() = default;
+THeadlessPlatform::~THeadlessPlatform() {
+  if (GCounting == &FCrossings) GCounting = nullptr;
+}
 
 TFrameMetrics THeadlessPlatform::DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) {
+  Down("DefaultFrameMetrics");
+  return FrameOf(style, hasMenu);
+}
+
+TFrameMetrics THeadlessPlatform::FrameOf(TFormBorderStyle style, bool hasMenu) {
   int menu = hasMenu ? 19 : 0;
   switch (style) {
     case bsNone:
@@ -137,35 +186,38 @@ TFrameMetrics THeadlessPlatform::DefaultFrameMetrics(TFormBorderStyle style, boo
   }
 }
 
-TPoint THeadlessPlatform::DefaultWindowPosition(int index) {
-  int step = 24 * (1 + index % 8);
-  return Point(step, step);
-}
-
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
+  Down("CreateFormHandle");
   return std::make_unique<THeadlessForm>(form);
 }
 std::unique_ptr<IWindowHandle> THeadlessPlatform::CreateSurfaceHandle(TWinControl* c, IWindowHandle*) {
+  Down("CreateSurfaceHandle");
   return std::make_unique<THeadlessSurface>(c);
 }
 std::unique_ptr<IButtonHandle> THeadlessPlatform::CreateButtonHandle(TButton* c, IWindowHandle*) {
+  Down("CreateButtonHandle");
   return std::make_unique<THeadlessButton>(c);
 }
 std::unique_ptr<IMemoHandle> THeadlessPlatform::CreateMemoHandle(TMemo* c, IWindowHandle*) {
+  Down("CreateMemoHandle");
   return std::make_unique<THeadlessMemo>(c);
 }
 std::unique_ptr<IRichEditHandle> THeadlessPlatform::CreateRichEditHandle(TRichEdit* c, IWindowHandle*) {
+  Down("CreateRichEditHandle");
   return std::make_unique<THeadlessRichEdit>(c);
 }
 std::unique_ptr<IComboBoxHandle> THeadlessPlatform::CreateComboBoxHandle(TComboBox* c, IWindowHandle*) {
+  Down("CreateComboBoxHandle");
   return std::make_unique<THeadlessCombo>(c);
 }
 std::unique_ptr<IStatusBarHandle> THeadlessPlatform::CreateStatusBarHandle(TStatusBar* c, IWindowHandle*) {
+  Down("CreateStatusBarHandle");
   return std::make_unique<THeadlessStatusBar>(c);
 }
 
 bool THeadlessPlatform::StartTimer(TTimerToken token, unsigned ms) {
-  StopTimer(token);
+  Down("StartTimer");
+  StopTimerNow(token);
   if (FTimerLimit >= 0 && static_cast<int>(FTimers.size()) >= FTimerLimit) return false;
   unsigned period = std::max(1u, ms);
   FTimers.push_back(Timer{token, period, FNow + period, FTimerOrder++});
@@ -173,6 +225,11 @@ bool THeadlessPlatform::StartTimer(TTimerToken token, unsigned ms) {
 }
 
 void THeadlessPlatform::StopTimer(TTimerToken token) {
+  Down("StopTimer");
+  StopTimerNow(token);
+}
+
+void THeadlessPlatform::StopTimerNow(TTimerToken token) {
   FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(), [token](const Timer& t) { return t.Token == token; }),
                 FTimers.end());
 }
@@ -187,7 +244,7 @@ void THeadlessPlatform::AdvanceTime(unsigned ms) {
     FNow = std::max(FNow, next->Due);
     next->Due += next->Period;
     TTimerToken token = next->Token;
-    if (Application) Application->TimerFired(token);
+    if (Application) (Up("TimerFired"), Application->TimerFired(token));
     ProcessMessages();
   }
   FNow = std::max(FNow, target);  // a box opened meanwhile may have moved the clock further
@@ -197,6 +254,7 @@ void THeadlessPlatform::AdvanceTime(unsigned ms) {
 void THeadlessPlatform::Run() { ProcessMessages(); }
 
 int THeadlessPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
+  Down("MessageBox");
   static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
   static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
   unsigned kind = flags & 0xF;
@@ -214,17 +272,18 @@ int THeadlessPlatform::MessageBox(const String& text, const String& caption, uns
 }
 
 void THeadlessPlatform::ShowError(const String& message) {
+  Down("ShowError");
   FErrors.push_back(message);
   if (FWhileModal) FWhileModal(THeadlessMessageBox{message, "", MB_OK | MB_ICONERROR, 0});
 }
 
 void THeadlessPlatform::ProcessMessages() {
-  if (Application) Application->ProcessMessages();
+  if (Application) (Up("ProcessMessages"), Application->ProcessMessages());
 }
 
 void THeadlessPlatform::MouseMove(TPoint screen) {
   FCursor = screen;
-  if (Application) Application->MouseMoved(nullptr, screen);
+  if (Application) (Up("MouseMoved"), Application->MouseMoved(nullptr, screen));
   ProcessMessages();
 }
 
@@ -238,25 +297,25 @@ void THeadlessPlatform::MoveToCentre(TControl* control) { MouseMove(CentreOf(con
 
 void THeadlessPlatform::LeaveWindows() {
   FCursor = Point(-10000, -10000);
-  if (Application) Application->MouseLeftWindows();
+  if (Application) (Up("MouseLeftWindows"), Application->MouseLeftWindows());
   ProcessMessages();
 }
 
 void THeadlessPlatform::MouseDown(TPoint screen, TMouseButton button) {
   FCursor = screen;
-  if (Application) Application->MouseButtonDown(nullptr, button, screen, FNow);
+  if (Application) (Up("MouseButtonDown"), Application->MouseButtonDown(nullptr, button, screen, FNow));
   ProcessMessages();
 }
 
 void THeadlessPlatform::MouseUp(TPoint screen, TMouseButton button) {
   FCursor = screen;
-  if (Application) Application->MouseButtonUp(nullptr, button, screen, FNow);
+  if (Application) (Up("MouseButtonUp"), Application->MouseButtonUp(nullptr, button, screen, FNow));
   ProcessMessages();
 }
 
 void THeadlessPlatform::Click(TPoint screen) {
   FCursor = screen;
-  if (Application) Application->MouseMoved(nullptr, screen);
+  if (Application) (Up("MouseMoved"), Application->MouseMoved(nullptr, screen));
   if (Screen) {
     TCustomForm* form = Screen->FormAt(screen);
     if (form && Screen->ActiveForm() != form) Activate(form, true);
@@ -266,43 +325,61 @@ void THeadlessPlatform::Click(TPoint screen) {
 }
 
 bool THeadlessPlatform::PressKey(unsigned key) {
-  bool used = Application && Application->KeyPressed(nullptr, key);
+  bool used = Application && (Up("KeyPressed"), Application->KeyPressed(nullptr, key));
   ProcessMessages();
   return used;
 }
 
 void THeadlessPlatform::Activate(TCustomForm* form, bool byClick) {
-  if (Application) Application->WindowActivated(form, byClick);
+  if (Application) (Up("WindowActivated"), Application->WindowActivated(form, byClick));
 }
 
 void THeadlessPlatform::CloseBox(TCustomForm* form) {
-  if (Application) Application->CloseBoxPressed(form);
+  if (Application) (Up("CloseBoxPressed"), Application->CloseBoxPressed(form));
   ProcessMessages();
 }
 
 void THeadlessPlatform::MoveWindow(TCustomForm* form, const TRect& outer) {
-  if (Application) Application->WindowMovedByUser(form, outer);
+  if (Application) (Up("WindowMovedByUser"), Application->WindowMovedByUser(form, outer));
   ProcessMessages();
 }
 
 void THeadlessPlatform::ChooseComboItem(TComboBox* combo, int index) {
-  if (Application) Application->ComboItemChosen(combo, index);
+  if (Application) (Up("ComboItemChosen"), Application->ComboItemChosen(combo, index));
   ProcessMessages();
 }
 
 void THeadlessPlatform::TypeComboText(TComboBox* combo, const String& text) {
-  if (Application) Application->ControlTextEdited(combo, text);
+  if (Application) (Up("ControlTextEdited"), Application->ControlTextEdited(combo, text));
   ProcessMessages();
 }
 
 void THeadlessPlatform::PressButton(TButton* button) {
-  if (Application) Application->ButtonPressed(button);
+  if (Application) (Up("ButtonPressed"), Application->ButtonPressed(button));
   ProcessMessages();
 }
 
 void THeadlessPlatform::ChooseMenuItem(TMenuItem* item) {
-  if (Application) Application->MenuItemChosen(item);
+  if (Application) (Up("MenuItemChosen"), Application->MenuItemChosen(item));
   ProcessMessages();
+}
+
+int THeadlessCrossings::DownTotal() const {
+  int n = 0;
+  for (const auto& [name, count] : Down) n += count;
+  return n;
+}
+
+int THeadlessCrossings::UpTotal() const {
+  int n = 0;
+  for (const auto& [name, count] : Up) n += count;
+  return n;
+}
+
+void THeadlessPlatform::CountCrossings(bool on) {
+  FCounting = on;
+  FCrossings = THeadlessCrossings{};
+  GCounting = on ? &FCrossings : nullptr;
 }
 
 THeadlessSession::THeadlessSession(int w, int h) : FPlatform(w, h) { InitializeToolkit(&FPlatform); }

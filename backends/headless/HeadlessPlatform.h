@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "toolkit/Forms.h"
@@ -17,6 +18,16 @@ struct THeadlessAccessNotice {
   TControl* Control;
   TAccessChange Change;
   TAccessStates States;
+};
+
+// The crossings between the core and the platform while counting is on: the calls down
+// (the platform's and the handles' methods) and the entries into the core (the
+// application's entry points the platform calls), by name.
+struct THeadlessCrossings {
+  std::map<std::string, int> Down;
+  std::map<std::string, int> Up;
+  int DownTotal() const;
+  int UpTotal() const;
 };
 
 struct THeadlessMessageBox {
@@ -32,11 +43,12 @@ class THeadlessPlatform : public IPlatform {
   ~THeadlessPlatform() override;
 
   // ---- IPlatform ----
-  TSize ScreenSize() override { return FScreen; }
-  TSize DesktopSize() override { return FDesktop; }
-  TPoint CursorPos() override { return FCursor; }
+  TSize ScreenSize() override { return Down("ScreenSize"), FScreen; }
+  TSize DesktopSize() override { return Down("DesktopSize"), FDesktop; }
+  TPoint CursorPos() override { return Down("CursorPos"), FCursor; }
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
-  TPoint DefaultWindowPosition(int index) override;
+  // The frame a window of this style has here.
+  static TFrameMetrics FrameOf(TFormBorderStyle style, bool hasMenu);
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
   std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
   std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;
@@ -46,14 +58,15 @@ class THeadlessPlatform : public IPlatform {
   std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) override;
   bool StartTimer(TTimerToken token, unsigned ms) override;
   void StopTimer(TTimerToken token) override;
-  unsigned TickCount() override { return FNow; }
+  unsigned TickCount() override { return Down("TickCount"), FNow; }
   void Run() override;
   void Quit() override { FQuitRequested = true; }
-  void WakeUp() override {}
+  void WakeUp() override { Down("WakeUp"); }
   int MessageBox(const String& text, const String& caption, unsigned flags) override;
   void ShowError(const String& message) override;
-  ITextService& Text() override { return DefaultTextService(); }
+  ITextService& Text() override { return Down("Text"), DefaultTextService(); }
   void AccessChanged(TControl* control, TAccessChange change, TAccessStates states) override {
+    Down("AccessChanged");
     if (FRecordAccess && change != acDestroyed) FAccessNotices.push_back({control, change, states});
   }
 
@@ -77,6 +90,9 @@ class THeadlessPlatform : public IPlatform {
   // The next message box is answered with Esc (MessageBoxEscapeAnswer; a box that Esc does
   // not close answers its default button).
   void QueueMessageBoxEscape() { FAnswers.push_back(kEscapeAnswer); }
+  // The next message box is closed without a button (the window's close box where Esc does
+  // not close it): the platform answers 0 and the core decides the answer.
+  void QueueMessageBoxClosed() { FAnswers.push_back(0); }
   // Runs while each message box or error report is open, before it is answered (a test may
   // move the clock or try input there); the box's record is complete but for its answer.
   void SetWhileModal(std::function<void(const THeadlessMessageBox&)> hook) { FWhileModal = std::move(hook); }
@@ -88,6 +104,10 @@ class THeadlessPlatform : public IPlatform {
   void RecordAccessNotices(bool on) { FRecordAccess = on; }
   const std::vector<THeadlessAccessNotice>& AccessNotices() const { return FAccessNotices; }
   void ClearAccessNotices() { FAccessNotices.clear(); }
+  // Counts the crossings between the core and this platform from now on (off: stops and
+  // forgets them).
+  void CountCrossings(bool on);
+  const THeadlessCrossings& Crossings() const { return FCrossings; }
 
   // ---- the user ----
   // Moves the cursor to a screen point, reports the move and runs the loop.
@@ -116,6 +136,13 @@ class THeadlessPlatform : public IPlatform {
   void ProcessMessages();
 
  private:
+  void StopTimerNow(TTimerToken token);
+  void Down(const char* what) {
+    if (FCounting) ++FCrossings.Down[what];
+  }
+  void Up(const char* what) {
+    if (FCounting) ++FCrossings.Up[what];
+  }
   struct Timer {
     TTimerToken Token;
     unsigned Period;
@@ -137,6 +164,8 @@ class THeadlessPlatform : public IPlatform {
   std::vector<THeadlessAccessNotice> FAccessNotices;
   bool FRecordAccess = false;
   bool FQuitRequested = false;
+  bool FCounting = false;
+  THeadlessCrossings FCrossings;
 };
 
 // Sets up the toolkit on a headless platform for one test and tears it down afterwards.

@@ -140,11 +140,6 @@ void TQtPlatform::FrameLearned(bool toolWindow, const TFrameMetrics& frame) {
   FLearnedFrame[toolWindow] = frame;
 }
 
-TPoint TQtPlatform::DefaultWindowPosition(int index) {
-  const int step = 24 * (1 + index % 8);
-  return TPoint{step, step};
-}
-
 std::unique_ptr<IFormHandle> TQtPlatform::CreateFormHandle(TCustomForm* form) {
   // Making a window takes a while: what the user's last action changed in the windows on
   // the screen (a marker lit by the hover that opens this window) is shown first.
@@ -175,8 +170,7 @@ std::unique_ptr<IStatusBarHandle> TQtPlatform::CreateStatusBarHandle(TStatusBar*
 bool TQtPlatform::StartTimer(TTimerToken token, unsigned ms) {
   StopTimer(token);
   auto* timer = new QTimer(FContext.get());
-  // The window system's shortest timer period.
-  timer->setInterval(static_cast<int>(std::clamp(ms, 10u, 0x7FFFFFFFu)));
+  timer->setInterval(static_cast<int>(std::clamp(ms, 1u, 0x7FFFFFFFu)));
   QObject::connect(timer, &QTimer::timeout, FContext.get(), [this, token] {
     Guard([token] {
       if (Application) Application->TimerFired(token);
@@ -485,7 +479,7 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
   for (const TBoxButton& b : buttons)
     if (b.Button == clicked) return b.Answer;
-  return buttons.size() == 1 ? buttons[0].Answer : IDCANCEL;
+  return 0;  // closed without a button
 }
 
 void TQtPlatform::ShowError(const String& message) {

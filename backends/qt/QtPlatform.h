@@ -54,7 +54,6 @@ class TQtPlatform : public IPlatform {
   TSize DesktopSize() override;
   TPoint CursorPos() override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
-  TPoint DefaultWindowPosition(int index) override;
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
   std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
   std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;

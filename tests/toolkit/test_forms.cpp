@@ -131,8 +131,8 @@ TEST(Forms, DefaultPlacementCountsTheWindowsOfThisRunOnly) {
     first->Show();
     second->Show();
     EXPECT_EQ(designed->BoundsRect(), Bounds(500, 400, 100, 100));
-    EXPECT_EQ(Point(first->Left(), first->Top()), session.Platform().DefaultWindowPosition(0));
-    EXPECT_EQ(Point(second->Left(), second->Top()), session.Platform().DefaultWindowPosition(1));
+    EXPECT_EQ(Point(first->Left(), first->Top()), Point(24, 24));
+    EXPECT_EQ(Point(second->Left(), second->Top()), Point(48, 48));
   }
 }
 

@@ -1,0 +1,99 @@
+// One hover of the mode marker on the real main form, counted at the border between the
+// core and the platform: the move enters the core, the loop's turn after it runs the
+// enter, the popup and the paint; every call down to the platform is counted by name. The
+// counts are the ones docs/architecture.md gives for this path ("One hover, counted").
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/MainForm.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "setupctrls/BoardHighlight.h"
+#include "setupctrls/PopupForm.h"
+
+namespace {
+
+using TCounts = std::map<std::string, int>;
+
+struct TMainScene {
+  THeadlessSession Session;
+  THeadlessPlatform& Ui = Session.Platform();
+  TMainForm* Form = nullptr;
+
+  TMainScene() {
+    RegisterProgramClasses();
+    Application->CreateForm(MainForm);
+    Form = MainForm;
+    Form->Show();
+    Ui.ProcessMessages();
+  }
+
+  // The cursor comes from a bare spot of the form onto the mode marker; what crossed
+  // while it did.
+  THeadlessCrossings Hover() {
+    Ui.MoveTo(Form, 5, 5);
+    Ui.CountCrossings(true);
+    Ui.MoveToCentre(Form->ModeHLT);
+    THeadlessCrossings crossings = Ui.Crossings();
+    Ui.CountCrossings(false);
+    return crossings;
+  }
+};
+
+// The calls down, in three kinds: native things made, changes realised, questions asked.
+struct TKinds {
+  int Made = 0;
+  int Realised = 0;
+  int Asked = 0;
+  bool operator==(const TKinds&) const = default;
+};
+
+TKinds KindsOf(const THeadlessCrossings& c) {
+  TKinds k;
+  for (const auto& [name, n] : c.Down) {
+    if (name.rfind("Create", 0) == 0)
+      k.Made += n;
+    else if (name == "FrameMetrics" || name == "DefaultFrameMetrics" || name == "ScreenSize" ||
+             name == "DesktopSize" || name == "CursorPos" || name == "TickCount" || name == "Text")
+      k.Asked += n;
+    else
+      k.Realised += n;
+  }
+  return k;
+}
+
+void PrintTo(const TKinds& k, std::ostream* os) {
+  *os << "{made " << k.Made << ", realised " << k.Realised << ", asked " << k.Asked << "}";
+}
+
+TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
+  TMainScene scene;
+  const THeadlessCrossings first = scene.Hover();
+  ASSERT_NE(scene.Form->ModeHLT->Popup(), nullptr);
+  ASSERT_TRUE(scene.Form->ModeHLT->Popup()->Visible());
+  const TCounts entries{{"MouseMoved", 1}, {"ProcessMessages", 1}};
+  EXPECT_EQ(first.Up, entries);
+
+  // The first hover makes the popup's window and its controls, once each, and shows and
+  // activates it once; the mode panel moves into it.
+  const TCounts made{{"CreateButtonHandle", 3},   {"CreateComboBoxHandle", 1}, {"CreateFormHandle", 1},
+                     {"CreateMemoHandle", 1},     {"CreateStatusBarHandle", 1}, {"CreateSurfaceHandle", 1}};
+  TCounts madeSeen;
+  for (const auto& [name, n] : first.Down)
+    if (name.rfind("Create", 0) == 0) madeSeen[name] = n;
+  EXPECT_EQ(madeSeen, made);
+  EXPECT_EQ(first.Down.at("Activate"), 1);
+  EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
+  EXPECT_EQ(KindsOf(first), (TKinds{8, 27, 95}));
+
+  // Later hovers make nothing: the popup is shown again and activated.
+  scene.Ui.MoveTo(scene.Form, 5, 5);
+  const THeadlessCrossings later = scene.Hover();
+  EXPECT_EQ(later.Up, entries);
+  EXPECT_EQ(later.Down.at("Activate"), 1);
+  EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
+  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 14}));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Rules users see that the core decides for every backend: where the window system puts a
+// window that leaves its place to it, the shortest timer period, and what a message box
+// closed without a button answers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/Forms.h"
+
+namespace {
+
+// The cascade goes 24 pixels a step and starts again at the corner after eight windows;
+// windows placed by the program do not count.
+TEST(CoreRules, DefaultPlacementCascadesAndStartsAgainAfterEight) {
+  THeadlessSession session;
+  auto* designed = new TForm(Application);
+  designed->SetPosition(poDesigned);
+  designed->SetBounds(500, 400, 100, 100);
+  designed->Show();
+  std::vector<TPoint> places;
+  for (int i = 0; i < 10; ++i) {
+    auto* form = new TForm(Application);
+    form->Show();
+    places.push_back(Point(form->Left(), form->Top()));
+  }
+  const std::vector<TPoint> expected{Point(24, 24),   Point(48, 48),   Point(72, 72),   Point(96, 96), Point(120, 120),
+                                     Point(144, 144), Point(168, 168), Point(192, 192), Point(24, 24), Point(48, 48)};
+  EXPECT_EQ(places, expected);
+  EXPECT_EQ(designed->BoundsRect(), Bounds(500, 400, 100, 100));
+}
+
+class TTicks : public TObject {
+ public:
+  void Message(TMessage& m) {
+    if (m.Msg == WM_TIMER) ++Count;
+  }
+  int Count = 0;
+};
+
+// A timer asked for with a period shorter than the shortest one ticks at the shortest.
+TEST(CoreRules, TimersTickNoFasterThanTheShortestPeriod) {
+  struct TCase {
+    unsigned Asked;
+    unsigned Period;
+  };
+  for (const TCase c : {TCase{0, 10}, TCase{1, 10}, TCase{9, 10}, TCase{10, 10}, TCase{25, 25}}) {
+    SCOPED_TRACE(c.Asked);
+    THeadlessSession session;
+    TTicks ticks;
+    const HWND wnd = AllocateHWnd(MakeEvent<&TTicks::Message>(&ticks));
+    ASSERT_NE(SetTimer(wnd, 1, c.Asked, nullptr), 0u);
+    session.Platform().AdvanceTime(c.Period - 1);
+    EXPECT_EQ(ticks.Count, 0);
+    session.Platform().AdvanceTime(1);
+    EXPECT_EQ(ticks.Count, 1);
+    session.Platform().AdvanceTime(c.Period * 3);
+    EXPECT_EQ(ticks.Count, 4);
+    DeallocateHWnd(wnd);
+  }
+}
+
+// A box closed by the window's close box without a button answers Cancel, or OK where OK is
+// its only button; a button pressed answers itself.
+TEST(CoreRules, MessageBoxClosedWithoutAButtonAnswersCancelOrTheLoneOk) {
+  struct TCase {
+    unsigned Flags;
+    int Answer;
+  };
+  const TCase cases[] = {{MB_OK, IDOK},
+                         {MB_OK | MB_ICONERROR, IDOK},
+                         {MB_OKCANCEL, IDCANCEL},
+                         {MB_ABORTRETRYIGNORE, IDCANCEL},
+                         {MB_YESNOCANCEL | MB_DEFBUTTON2, IDCANCEL},
+                         {MB_YESNO | MB_ICONQUESTION, IDCANCEL},
+                         {MB_RETRYCANCEL, IDCANCEL},
+                         {0xF, IDOK}};
+  THeadlessSession session;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Flags);
+    session.Platform().QueueMessageBoxClosed();
+    EXPECT_EQ(Application->MessageBox("Text", "Caption", c.Flags), c.Answer);
+  }
+  session.Platform().QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Application->MessageBox("Text", "Caption", MB_YESNO), IDNO);
+}
+
+}  // namespace
