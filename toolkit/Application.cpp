@@ -32,7 +32,7 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
   if (!Platform()) return IDCANCEL;
   ++FModalLevel;
-  FCursorReported = false;  // the cursor moves on unreported while the box is open
+  FInput.ModalOpened();  // the cursor moves on unreported while the box is open
   int r;
   try {
     r = Platform()->MessageBox(text, caption, flags);
@@ -56,7 +56,7 @@ void TApplication::ShowException(const std::exception& e) {
   if (!Platform()) return;
   // The report is modal like a message box.
   ++FModalLevel;
-  FCursorReported = false;
+  FInput.ModalOpened();
   try {
     Platform()->ShowError(msg);
   } catch (...) {
@@ -115,7 +115,7 @@ void TApplication::PaintInvalidSurfaces() {
 
 bool TApplication::Idle() {
   try {
-    if (!Modal()) HandleMouseTracking();
+    if (!Modal()) FInput.HandleMouseTracking();
   } catch (const std::exception& e) {
     HandleException(e);
   }
@@ -167,11 +167,7 @@ TControlWatch::~TControlWatch() {
 void TApplication::ControlDestroyed(TControl* control) {
   for (TControlWatch* w = FWatches; w; w = w->FNext)
     if (w->FControl == control) w->FControl = nullptr;
-  if (FMouseControl == control) {
-    FMouseControl = nullptr;
-    FMouseEntered = false;
-  }
-  if (FCaptureControl == control) FCaptureControl = nullptr;
+  FInput.ControlDestroyed(control);
   if (Screen)
     for (TCustomForm* f : Screen->FormList())
       if (f->FActiveControl == control) f->FActiveControl = nullptr;
