@@ -142,11 +142,14 @@ void TBoardHighlight::SetHighlightType(THighlightType value) {
 // ---------------------------------------------------------------------------------------
 // Painting
 
+void TBoardHighlight::PrepareFirstPaint() {
+  if (FPrepared) return;
+  Prepare();
+  FPrepared = true;
+}
+
 void TBoardHighlight::Paint() {
-  if (!FPrepared) {
-    Prepare();
-    FPrepared = true;
-  }
+  if (!FPrepared) return;  // painted only after its preparation
   const int look = FLit && FActive ? 1 : (FLit || FActive ? 2 : 0);
   Look(look);
   TBitmap* image = look == 1 ? FBrightImage.get() : (look == 2 ? FHotImage.get() : FNormalImage.get());

@@ -69,8 +69,8 @@ class TBoardHighlight : public TGraphicControl {
   const TBitmap& BrightImage() const { return Look(1); }
   const TBitmap& HotImage() const { return Look(2); }
 
-  // The first paint renders the looks and takes the menu; every paint then copies the
-  // look that FLit and FActive choose.
+  // Copies the look that FLit and FActive choose (the preparation before the first paint
+  // made the looks).
   void Paint() override;
   // Once prepared, a paint covers the whole marker with a look as long as the marker keeps
   // the size its looks were made at.
@@ -135,8 +135,10 @@ class TBoardHighlight : public TGraphicControl {
   static void Register();
 
  protected:
-  // First paint: renders the looks; takes the menu from a parent board image and adds the
-  // menu entry, or takes no menu under any other parent.
+  // Right before the first paint, with the picture beneath on the canvas: renders the
+  // looks; takes the menu from a parent board image and adds the menu entry, or takes no
+  // menu under any other parent.
+  void PrepareFirstPaint() override;
   void Prepare();
   // Each look sized to the marker, copied from the picture beneath (the marker's canvas
   // during its paint) and shaded with its strength. The shading of a look waits until it

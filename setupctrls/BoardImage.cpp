@@ -164,7 +164,6 @@ TRect TBoardImage::DestRect() const {
 }
 
 void TBoardImage::Paint() {
-  PlaceOnForm();
   TFlagRestorer<bool> drawing(FDrawing, true);
   Canvas().StretchDraw(DestRect(), FPicture->Graphic());
 }
@@ -176,9 +175,7 @@ bool TBoardImage::FillNewSurface(TBitmap& surface, const TSize& extent) {
   // all of it at its own size.
   if (DestRect() != Rect(0, 0, extent.cx, extent.cy) || graphic->Width() != extent.cx || graphic->Height() != extent.cy)
     return false;
-  if (!graphic->MovePixelsTo(surface)) return false;
-  PlaceOnForm();
-  return true;
+  return graphic->MovePixelsTo(surface);
 }
 
 void TBoardImage::ParentSizeChanged() {
@@ -196,10 +193,16 @@ void TBoardImage::PlaceOnForm() {
     FPositionSaved = true;
   }
   // The parent's outer size (a form's frame, caption and menu bar included); no clamping.
-  if (FCenterOnForm && Parent()) {
+  if (FCenterOnForm && Parent() && !FPlacing) {
+    TFlagRestorer<bool> placing(FPlacing, true);
     SetLeft(Div(Parent()->Width() - Width(), 2));
     SetTop(Div(Parent()->Height() - Height(), 2));
   }
+}
+
+void TBoardImage::BoundsChanged(bool moved, bool sized) {
+  TCustomPanel::BoundsChanged(moved, sized);
+  if ((moved || sized) && FPositionSaved) PlaceOnForm();
 }
 
 void TBoardImage::CMActivateFirst(TMessage& message) {

@@ -60,8 +60,7 @@ class TBoardImage : public TCustomPanel {
   // The picture's palette: always 0, this display system has no colour palettes.
   virtual std::uintptr_t GetPalette();
 
-  // Records the first-paint position, centres the control in its parent (outer size) and
-  // draws the picture into DestRect. Nothing else is painted.
+  // Draws the picture into DestRect. Nothing else is painted.
   void Paint() override;
 
   // A picture named after the board: the card name of a setup supporter of the same
@@ -79,17 +78,21 @@ class TBoardImage : public TCustomPanel {
   void DoPaletteChange();
   // The rectangle the picture is drawn into, in the control's coordinates.
   TRect DestRect() const;
-  // Paint's first part: records the first-paint position and centres the control in its
-  // parent (outer size).
+  // Records the position the layout gave (the first time only) and centres the control in
+  // its parent (outer size).
   void PlaceOnForm();
+  // Right before the first paint: the first placing.
+  void PrepareFirstPaint() override { PlaceOnForm(); }
+  // Once placed, the control stays centred: moved or resized by code, it is centred anew
+  // at once.
+  void BoundsChanged(bool moved, bool sized) override;
   // A new surface that the picture covers exactly at 1:1 (opaque, drawn into the whole
   // client area at its own size) takes the picture's decoded pixels instead of a copy of
-  // them; the control is placed as Paint places it. The picture decodes again only if it
-  // must be drawn later.
+  // them. The picture decodes again only if it must be drawn later.
   bool FillNewSurface(TBitmap& surface, const TSize& extent) override;
-  // Once painted, the control is placed anew at once, as Paint places it; what it shows
-  // does not depend on its place, so it is not painted again. Before its first paint it
-  // paints as any control.
+  // Once placed, the control is placed anew at once when its parent's size changes; what
+  // it shows does not depend on its place, so it is not painted again. Before its first
+  // paint it paints as any control.
   void ParentSizeChanged() override;
   void AdjustSize();
   // Hands the message to First's mouse-enter handling, clicks First, hands the message to
@@ -105,6 +108,7 @@ class TBoardImage : public TCustomPanel {
   TMainMenu* FMenu = nullptr;
   bool FCenterOnForm = true;
   bool FPositionSaved = false;
+  bool FPlacing = false;  // true while PlaceOnForm moves the control
   TBoardHighlight* FFirst = nullptr;
   int FDesignLeft = 0;
   int FDesignTop = 0;

@@ -46,17 +46,6 @@ void TRadioPanel::RadioClick(TTwoJumper* sender) {
   if (changed && OnRadioChange) OnRadioChange(sender);
 }
 
-void TRadioPanel::Paint() {
-  // The panel's painting shows Caption when it is not empty: hide it for the paint.
-  struct TCaptionHidden {
-    String& Text;
-    String Kept;
-    explicit TCaptionHidden(String& text) : Text(text) { Kept.swap(Text); }
-    ~TCaptionHidden() { Text.swap(Kept); }
-  } hidden(FText);
-  inherited::Paint();
-}
-
 void TRadioPanel::Register() {
   // The inherited properties the panel re-publishes keep the defaults of the toolkit's
   // tables (TControl, TWinControl, TCustomPanel), except Visible, which starts false.

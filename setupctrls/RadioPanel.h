@@ -43,7 +43,7 @@ class TRadioPanel : public TCustomPanel {
   void RadioClick(TTwoJumper* sender);
 
   // Paints as any panel, but never shows caption text.
-  void Paint() override;
+  String PaintedCaption() const override { return String(); }
   // A container without a name: its caption is never shown.
   void DescribeAccess(TAccessInfo& info) const override { info.Role = arPanel; }
 

@@ -34,7 +34,7 @@ void TApplication::Terminate() {
 int TApplication::MessageBox(const String& text, const String& caption, unsigned flags) {
   if (!Platform()) return IDCANCEL;
   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
-  FCursorReported = false;  // the cursor moves on unreported while the box is open
+  FInput.ModalOpened();  // the cursor moves on unreported while the box is open
   const int answer = Platform()->MessageBox(text, caption, flags);
   return answer != 0 ? answer : MessageBoxClosedAnswer(flags);
 }
@@ -51,7 +51,7 @@ void TApplication::ShowException(const std::exception& e) {
   if (!Platform()) return;
   // The report is modal like a message box.
   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
-  FCursorReported = false;
+  FInput.ModalOpened();
   Platform()->ShowError(msg);
 }
 
@@ -104,7 +104,7 @@ void TApplication::PaintInvalidSurfaces() {
 
 bool TApplication::Idle() {
   try {
-    if (!Modal()) HandleMouseTracking();
+    if (!Modal()) FInput.HandleMouseTracking();
   } catch (const std::exception& e) {
     HandleException(e);
   }
@@ -156,11 +156,7 @@ TControlWatch::~TControlWatch() {
 void TApplication::ControlDestroyed(TControl* control) {
   for (TControlWatch* w = FWatches; w; w = w->FNext)
     if (w->FControl == control) w->FControl = nullptr;
-  if (FMouseControl == control) {
-    FMouseControl = nullptr;
-    FMouseEntered = false;
-  }
-  if (FCaptureControl == control) FCaptureControl = nullptr;
+  FInput.ControlDestroyed(control);
   if (Screen)
     for (TCustomForm* f : Screen->FormList())
       if (f->FActiveControl == control) f->FActiveControl = nullptr;

@@ -132,6 +132,10 @@ class TControl : public TComponent {
   // True when the control's paint covers every pixel of its bounds, so that a parent need
   // not paint beneath it: by default when its style has csOpaque.
   virtual bool PaintsOpaque() const { return FControlStyle.Contains(csOpaque); }
+  // The painting calls it right before the control's first paint: the control's
+  // preparation (PrepareFirstPaint) runs once, and again only if it failed.
+  void PrepareToPaint();
+  bool PreparedToPaint() const { return FPaintPrepared; }
   virtual void BringToFront();
   virtual void SendToBack();
 
@@ -179,6 +183,10 @@ class TControl : public TComponent {
   void AccessChanged(TAccessChange change, TAccessStates states = {});
 
  protected:
+  // Work that needs the finished screen: the layout done and, for a windowless control,
+  // what its parent painted beneath it (its canvas holds that during the call). Paint
+  // itself only paints.
+  virtual void PrepareFirstPaint() {}
   virtual void Resize();
   virtual void FontChanged();
   virtual void ParentFontChanged();
@@ -199,6 +207,7 @@ class TControl : public TComponent {
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   bool FVisible = true;
   bool FEnabled = true;
+  bool FPaintPrepared = false;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   std::unique_ptr<TSizeConstraints> FConstraints;
@@ -410,10 +419,14 @@ class TCustomPanel : public TCustomControl {
   void SetFullRepaint(bool v) { FFullRepaint = v; }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment v);
-  // Background in Color, bevels as set, caption centred.
+  // Background in Color, bevels as set, the painted caption centred.
   void Paint() override;
   // A container named with its caption.
   void DescribeAccess(TAccessInfo& info) const override;
+
+ protected:
+  // The text Paint shows: the caption.
+  virtual String PaintedCaption() const { return Caption(); }
 
  private:
   TBevelCut FBevelInner = bvNone;

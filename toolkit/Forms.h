@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/Controls.h"
+#include "toolkit/InputRouter.h"
 #include "toolkit/MessageQueue.h"
 
 class TMainMenu;
@@ -272,23 +273,31 @@ class TApplication : public TComponent {
   void TimerFired(TTimerToken token);
   bool TimerRunning(HWND hwnd, std::uintptr_t id) const { return FQueue.TimerRunning(hwnd, id); }
 
-  // ---- state the core keeps for input --------------------------------------------------
-  TControl* CaptureControl() const { return FCaptureControl; }
-  void SetCaptureControl(TControl* control) { FCaptureControl = control; }
+  // ---- state the core keeps for input: the input routing (TInputRouter) ----------------
+  TInputRouter& Input() { return FInput; }
+  TControl* CaptureControl() const { return FInput.CaptureControl(); }
+  void SetCaptureControl(TControl* control) { FInput.SetCaptureControl(control); }
   // The control the mouse is over, as of the last idle moment.
-  TControl* MouseControl() const { return FMouseControl; }
-  unsigned DoubleClickTime() const { return FDoubleClickTime; }
-  void SetDoubleClickTime(unsigned ms) { FDoubleClickTime = ms; }
+  TControl* MouseControl() const { return FInput.MouseControl(); }
+  unsigned DoubleClickTime() const { return FInput.DoubleClickTime(); }
+  void SetDoubleClickTime(unsigned ms) { FInput.SetDoubleClickTime(ms); }
 
   // ---- backend entry points ------------------------------------------------------------
   // `form` is the window the backend saw the event in; nullptr lets the core find the
   // topmost form at the point.
-  void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {});
-  void MouseLeftWindows();  // the cursor is over no window of the program
-  void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {});
-  void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {});
+  void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {}) { FInput.MouseMoved(form, screen, shift); }
+  // The cursor is over no window of the program.
+  void MouseLeftWindows() { FInput.MouseLeftWindows(); }
+  void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
+    FInput.MouseButtonDown(form, button, screen, time, shift);
+  }
+  void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
+    FInput.MouseButtonUp(form, button, screen, time, shift);
+  }
   // Returns true when the key was used (Enter/Esc on Default/Cancel buttons).
-  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {});
+  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {}) {
+    return FInput.KeyPressed(form, key, shift);
+  }
   void WindowActivated(TCustomForm* form, bool byClick);
   void WindowDeactivated(TCustomForm* form);
   void CloseBoxPressed(TCustomForm* form);
@@ -325,12 +334,6 @@ class TApplication : public TComponent {
   void FormHidden(TCustomForm* form);
 
  private:
-  TControl* ControlAtScreen(TCustomForm* form, TPoint screen, bool allowDisabled) const;
-  // Notes where the backend saw the cursor, for the next idle moment.
-  void CursorReported(TPoint screen);
-  void HandleMouseTracking();
-  // Sends the leave and enter that the cursor standing at this screen point calls for.
-  void TrackMouseAt(TPoint screen);
 
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
@@ -339,21 +342,7 @@ class TApplication : public TComponent {
   std::vector<TWinControl*> FDirtySurfaces;
   std::vector<TWinControl*> FPaintList;  // the round being painted; freed ones become null
   TControlWatch* FWatches = nullptr;
-  TControl* FCaptureControl = nullptr;
-  TControl* FMouseControl = nullptr;
-  bool FMouseEntered = false;  // FMouseControl has had its CM_MOUSEENTER and no leave since
-  TCustomForm* FMouseForm = nullptr;
-  bool FMouseOverProgram = false;
-  // The cursor as the backend last reported it; FCursorReported: a report has come since
-  // the last idle moment and no modal box has opened since.
-  TPoint FReportedCursor;
-  bool FCursorReported = false;
-  unsigned FDoubleClickTime = 500;
-  // The last press, for double clicks.
-  TCustomForm* FLastPressForm = nullptr;
-  TPoint FLastPressPoint;
-  unsigned FLastPressTime = 0;
-  bool FLastPressWasDouble = true;
+  TInputRouter FInput{*this};
   int FModalLevel = 0;
   friend class TControlWatch;
 };

@@ -81,11 +81,12 @@ void TCustomPanel::Paint() {
   if (FBevelInner != bvNone)
     Frame3D(c, r, FBevelInner == bvLowered ? clBtnShadow : clBtnHighlight,
             FBevelInner == bvLowered ? clBtnHighlight : clBtnShadow, FBevelWidth);
-  if (!Caption().empty()) {
+  const String caption = PaintedCaption();
+  if (!caption.empty()) {
     c.Font().Assign(&Font());
-    TSize s = c.TextExtent(Caption());
+    TSize s = c.TextExtent(caption);
     int x = FAlignment == taLeftJustify ? r.Left : FAlignment == taRightJustify ? r.Right - s.cx : (r.Left + r.Right - s.cx) / 2;
-    c.TextRect(r, x, (r.Top + r.Bottom - s.cy) / 2, Caption());
+    c.TextRect(r, x, (r.Top + r.Bottom - s.cy) / 2, caption);
   }
 }
 

@@ -12,6 +12,12 @@ void TControl::InvalidateParentArea(const TRect& r) {
   if (FParent) FParent->InvalidateRect(r);
 }
 
+void TControl::PrepareToPaint() {
+  if (FPaintPrepared) return;
+  PrepareFirstPaint();
+  FPaintPrepared = true;
+}
+
 void TControl::Invalidate() {
   if (FParent && FVisible) FParent->InvalidateRect(BoundsRect());
 }
@@ -85,6 +91,9 @@ void TWinControl::PaintSurface() {
     ClearDirty();
     return;
   }
+  // Before anything of the surface is painted: the control may still move (a board image
+  // centres itself on its form).
+  if (!FPainting) PrepareToPaint();
   const TSize extent = SurfaceExtent();
   bool filled = false;
   if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
@@ -149,7 +158,8 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
     cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
     TControlWatch watch(child);
     try {
-      graphic->Paint();
+      graphic->PrepareToPaint();
+      if (watch.Alive()) graphic->Paint();
     } catch (...) {
       if (watch.Alive()) cc.ClearTarget();
       throw;

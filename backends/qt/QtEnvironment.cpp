@@ -150,11 +150,6 @@ void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 void PrepareQtEnvironment() {
   if (!IsSet("QT_QPA_PLATFORM") && IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
   if (std::getenv("QT_NO_GLIB") == nullptr) setenv("QT_NO_GLIB", "1", 1);
-  // A child widget that moves is painted anew where it lands, never copied there from
-  // what the window showed before: a board image that centres itself while the window
-  // is still being framed would otherwise carry stale pixels (a half-painted picture,
-  // lit markers) to its new place.
-  setenv("QT_NO_FAST_MOVE", "1", 1);
   // Without a session bus, libdbus starts one the first time Qt looks for it (for the
   // accessibility bus, or a desktop-wide menu bar): "dbus-launch --autolaunch", which writes
   // under ~/.dbus and leaves a bus daemon running after the program. An address that cannot

@@ -112,7 +112,14 @@ void TQtWindowHandle::Adopt(QWidget* widget, IWindowHandle* parent) {
 }
 
 void TQtWindowHandle::BoundsChanged() {
-  if (FWidget) FWidget->setGeometry(FControl->Left(), FControl->Top(), std::max(0, FControl->Width()), std::max(0, FControl->Height()));
+  if (!FWidget) return;
+  const QRect target(FControl->Left(), FControl->Top(), std::max(0, FControl->Width()), std::max(0, FControl->Height()));
+  const bool moved = FWidget->pos() != target.topLeft();
+  FWidget->setGeometry(target);
+  // A child that moves is painted anew where it lands: what the window showed at its old
+  // place may be older than the control (a board image centred while its window is still
+  // being framed), so it is not carried over.
+  if (moved && FWidget->isVisible()) FWidget->update();
 }
 
 void TQtWindowHandle::VisibleChanged() {
