@@ -70,7 +70,7 @@ void TThreeJumper::SetAllowOpen(bool value) {
 }
 
 void TThreeJumper::Paint() {
-  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
+  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height(), Canvas().PixelRatio());
   const int w = FWorkImage->Width(), h = FWorkImage->Height();
   TCanvas& canvas = FWorkImage->Canvas();
   {

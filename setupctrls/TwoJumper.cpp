@@ -63,7 +63,7 @@ void TTwoJumper::SetBorderStyle(TBorderStyle value) {
 }
 
 void TTwoJumper::Paint() {
-  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
+  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height(), Canvas().PixelRatio());
   const int w = FWorkImage->Width(), h = FWorkImage->Height();
   TCanvas& canvas = FWorkImage->Canvas();
   {

@@ -132,6 +132,10 @@ void TApplication::DisplayChanged() {
       form->Perform(WM_DISPLAYCHANGE, 32, sizeParam);
 }
 
+void TApplication::PixelRatioChanged(TCustomForm* form, double ratio) {
+  if (form && !form->ComponentState().Contains(csDestroying)) form->SetPixelRatio(ratio);
+}
+
 void TApplication::ControlFocused(TWinControl* control) {
   if (!control || control->ComponentState().Contains(csDestroying)) return;
   TCustomForm* form = control->ParentForm();

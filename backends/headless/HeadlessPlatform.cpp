@@ -122,6 +122,14 @@ void THeadlessPlatform::ResizeScreen(int width, int height) {
   ProcessMessages();
 }
 
+void THeadlessPlatform::SetPixelRatio(double ratio) {
+  FPixelRatio = ratio;
+  if (Application && Screen)
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (TCustomForm* form = Screen->Forms(i); form->HasNativeHandle()) Application->PixelRatioChanged(form, ratio);
+  ProcessMessages();
+}
+
 THeadlessPlatform::~THeadlessPlatform() = default;
 
 TFrameMetrics THeadlessPlatform::DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) {
@@ -143,7 +151,9 @@ TPoint THeadlessPlatform::DefaultWindowPosition(int index) {
 }
 
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
-  return std::make_unique<THeadlessForm>(form);
+  auto handle = std::make_unique<THeadlessForm>(form);
+  if (Application && form->PixelRatio() != FPixelRatio) Application->PixelRatioChanged(form, FPixelRatio);
+  return handle;
 }
 std::unique_ptr<IWindowHandle> THeadlessPlatform::CreateSurfaceHandle(TWinControl* c, IWindowHandle*) {
   return std::make_unique<THeadlessSurface>(c);
