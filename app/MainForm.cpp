@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/BoardPictures.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "toolkit/FormReader.h"
@@ -105,6 +106,7 @@ void TMainForm::Register() {
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (!gProgramClassesRegistered) RegisterProgramClasses();
   TReader::ReadRootComponent(this, MainFormDescription());
+  AddBoardPictureResolutions(BoardImage1);
   DoCreate();
 }
 

@@ -34,7 +34,7 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
 #if defined(__clang__)
 #pragma clang fp contract(off)
 #endif
-  if (xMax < 1 || yMax < 1 || image.Width() <= xMax || image.Height() <= yMax) return;
+  if (xMax < 1 || yMax < 1 || image.PixelWidth() <= xMax || image.PixelHeight() <= yMax) return;
   // Pixel order is blue, green, red, spare byte; a TColor holds red in its low byte.
   const float ring[3] = {static_cast<float>((colour >> 16) & 0xFF), static_cast<float>((colour >> 8) & 0xFF),
                          static_cast<float>(colour & 0xFF)};
@@ -150,6 +150,11 @@ void TBoardHighlight::PrepareFirstPaint() {
 
 void TBoardHighlight::Paint() {
   if (!FPrepared) return;  // painted only after its preparation
+  if (FLookRatio != Canvas().PixelRatio()) {
+    // The board is painted at another ratio now (the window went to a screen of another
+    // scale): the looks are made again from the picture beneath as it is now.
+    RenderImages();
+  }
   const int look = FLit && FActive ? 1 : (FLit || FActive ? 2 : 0);
   Look(look);
   TBitmap* image = look == 1 ? FBrightImage.get() : (look == 2 ? FHotImage.get() : FNormalImage.get());
@@ -157,7 +162,8 @@ void TBoardHighlight::Paint() {
 }
 
 bool TBoardHighlight::PaintsOpaque() const {
-  return FPrepared && FLookSize.cx == Width() && FLookSize.cy == Height() && Width() > 0 && Height() > 0;
+  return FPrepared && FLookSize.cx == Width() && FLookSize.cy == Height() && Width() > 0 && Height() > 0 &&
+         (!Parent() || FLookRatio == Parent()->SurfacePixelRatio());
 }
 
 void TBoardHighlight::Prepare() {
@@ -174,7 +180,10 @@ void TBoardHighlight::RenderImages() {
   const int w = Width(), h = Height();
   // The background as it is now is what every look shows through its ring; the looks
   // themselves are made from this copy when they are first shown.
+  // The copy holds the device pixels beneath: the looks are shaded at the surface's ratio.
   if (!FBackground) FBackground = std::make_unique<TBitmap>();
+  FLookRatio = Canvas().PixelRatio();
+  FBackground->SetPixelRatio(FLookRatio);
   FBackground->SetSize(w, h);
   FLookSize = TSize{w, h};
   const TRect area = Rect(0, 0, w, h);
@@ -198,10 +207,12 @@ const TBitmap& TBoardHighlight::Look(int index) const {
   if (shade.Pending && FBackground) {
     shade.Pending = false;
     const int w = FBackground->Width(), h = FBackground->Height();
+    image.SetPixelRatio(FBackground->PixelRatio());
     image.SetSize(w, h);
     const TRect area = Rect(0, 0, w, h);
     image.Canvas().CopyRect(area, FBackground->Canvas(), area);
-    ShadeRing(image, image.Width() - 1, image.Height() - 1, shade.Strength, shade.Colour, shade.Bright);
+    // The ring over the device pixels: the same rule per pixel, the geometry scaled.
+    ShadeRing(image, image.PixelWidth() - 1, image.PixelHeight() - 1, shade.Strength, shade.Colour, shade.Bright);
     // Every look made: the copy has served.
     if (!FPendingShade[0].Pending && !FPendingShade[1].Pending && !FPendingShade[2].Pending) FBackground.reset();
   }

@@ -16,7 +16,7 @@ class TPopupForm;
 class TRadioPanel;
 
 // Blends an elliptical ring of `colour` into a 32-bit image in place. xMax and yMax are
-// the largest column and row index; pixels on or outside the inscribed ellipse are left
+// the largest column and row index of its device pixels; pixels on or outside the inscribed ellipse are left
 // alone. Inside radius 0.77 the picture takes 0.16 x strength of the colour; the ring
 // peaks at radius 0.875 with the full strength. With `bright` the ring weight is doubled
 // and the band around radius 0.875 is mixed into white instead of into the picture.
@@ -64,7 +64,8 @@ class TBoardHighlight : public TGraphicControl {
   float NormalAlpha() const { return FNormalAlpha; }
   float BrightAlpha() const { return FBrightAlpha; }
   float HotAlpha() const { return FHotAlpha; }
-  // The three looks as rendered at the first paint (0 x 0 before it).
+  // The three looks as rendered at the first paint (0 x 0 before it), at the pixel ratio
+  // of the surface they were made on (again when that ratio changes).
   const TBitmap& NormalImage() const { return Look(0); }
   const TBitmap& BrightImage() const { return Look(1); }
   const TBitmap& HotImage() const { return Look(2); }
@@ -173,6 +174,7 @@ class TBoardHighlight : public TGraphicControl {
   };
   mutable TPendingShade FPendingShade[3];
   TSize FLookSize{};  // the size the looks are made at
+  double FLookRatio = 1.0;  // and the pixel ratio
   float FNormalAlpha = 0.5f;
   float FBrightAlpha = 1.0f;
   float FHotAlpha = 0.75f;

@@ -47,7 +47,7 @@ void TJumper::SetBorderStyle(TBorderStyle value) {
 }
 
 void TJumper::Paint() {
-  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height());
+  SizeJumperWorkImage(*FWorkImage, FOrientation, Width(), Height(), Canvas().PixelRatio());
   const int w = FWorkImage->Width(), h = FWorkImage->Height();
   TCanvas& canvas = FWorkImage->Canvas();
   {

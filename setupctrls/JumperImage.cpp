@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight) {
+void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight,
+                         double ratio) {
+  work.SetPixelRatio(ratio);
   if (IsHorizontalOrientation(orientation))
     work.SetSize(controlWidth, controlHeight);
   else
@@ -27,15 +29,16 @@ TSavedPenAndBrush::~TSavedPenAndBrush() {
 }
 
 void OrientJumperImage(TBitmap& work, TBitmap& oriented, TOrientationType orientation) {
-  const int w = work.Width(), h = work.Height();
+  oriented.SetPixelRatio(work.PixelRatio());
   if (IsHorizontalOrientation(orientation))
-    oriented.SetSize(w, h);
+    oriented.SetSize(work.Width(), work.Height());
   else
-    oriented.SetSize(h, w);
+    oriented.SetSize(work.Height(), work.Width());
+  const int w = work.PixelWidth(), h = work.PixelHeight();
   if (w == 0 || h == 0) return;
   const std::uint32_t* source = work.Bits();
   std::uint32_t* target = oriented.Bits();
-  const int stride = oriented.Width();
+  const int stride = oriented.PixelWidth();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       int tx = x, ty = y;

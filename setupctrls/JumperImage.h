@@ -14,8 +14,11 @@ constexpr bool IsHorizontalOrientation(TOrientationType orientation) {
 }
 
 // Sizes the work image for the orientation: the control's width x height for otUp and
-// otDown, height x width for otLeft and otRight (the upright drawing is always the wide one).
-void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight);
+// otDown, height x width for otLeft and otRight (the upright drawing is always the wide one),
+// at the pixel ratio of the surface the jumper paints on, so that it is drawn at device
+// resolution.
+void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight,
+                         double ratio = 1.0);
 
 // The colour behind a jumper's drawing: the parent's Color when the parent is exactly a
 // TRadioPanel (by class name; a derived class does not count), else clBtnFace.
@@ -36,7 +39,8 @@ class TSavedPenAndBrush {
   TBrush FBrush;
 };
 
-// Turns the upright work image (W x H) into `oriented`, pixel values unchanged:
+// Turns the upright work image (W x H device pixels) into `oriented` (of the same pixel
+// ratio), pixel values unchanged:
 //   otUp    W x H, (x, y) -> (x, y)
 //   otDown  W x H, (x, y) -> (W-1-x, H-1-y)       turned by 180 degrees
 //   otLeft  H x W, (x, y) -> (y, W-1-x)           90 degrees counter-clockwise

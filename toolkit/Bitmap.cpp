@@ -1,5 +1,6 @@
 // Graphics, the 32-bit bitmap, pictures and the graphic class registry.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -35,7 +36,7 @@ void TargetPixels(TBitmap& bitmap) {
   if (buffer.Bits == nullptr)
     bitmap.Canvas().ClearTarget();
   else
-    bitmap.Canvas().SetTarget(buffer, TPoint{0, 0}, TRect{0, 0, buffer.Width, buffer.Height});
+    bitmap.Canvas().SetTarget(buffer, TPoint{0, 0}, TRect{0, 0, bitmap.Width(), bitmap.Height()}, bitmap.PixelRatio());
 }
 
 std::int32_t ReadInt32(const std::vector<std::uint8_t>& data, std::size_t at) {
@@ -57,14 +58,40 @@ void TBitmap::Resize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
   if (w == FWidth && h == FHeight) return;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kNewPixel);
-  const int keepW = std::min(w, FWidth), keepH = std::min(h, FHeight);
+  // The device pixels of the new size; those of the old one that remain are kept.
+  const int pw = std::max(0, DeviceCoord(w, FRatio)), ph = std::max(0, DeviceCoord(h, FRatio));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), kNewPixel);
+  const int keepW = std::min(pw, FPixelWidth), keepH = std::min(ph, FPixelHeight);
   for (int y = 0; y < keepH; ++y)
-    std::copy_n(FPixels.begin() + static_cast<std::ptrdiff_t>(y) * FWidth, keepW,
-                pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    std::copy_n(FPixels.begin() + static_cast<std::ptrdiff_t>(y) * FPixelWidth, keepW,
+                pixels.begin() + static_cast<std::ptrdiff_t>(y) * pw);
   FPixels.swap(pixels);
   FWidth = w;
   FHeight = h;
+  FPixelWidth = pw;
+  FPixelHeight = ph;
+  TargetPixels(*this);
+  Changed();
+}
+
+void TBitmap::SetPixelRatio(double ratio) {
+  if (!(ratio > 0)) ratio = 1.0;
+  if (ratio == FRatio) return;
+  FRatio = ratio;
+  FPixelWidth = std::max(0, DeviceCoord(FWidth, FRatio));
+  FPixelHeight = std::max(0, DeviceCoord(FHeight, FRatio));
+  FPixels.assign(static_cast<std::size_t>(FPixelWidth) * static_cast<std::size_t>(FPixelHeight), kNewPixel);
+  TargetPixels(*this);
+  Changed();
+}
+
+void TBitmap::SetLogicalSize(int w, int h, double ratio) {
+  if (!(ratio > 0) || w < 0 || h < 0 || DeviceCoord(w, ratio) != FPixelWidth || DeviceCoord(h, ratio) != FPixelHeight)
+    throw EInvalidGraphic("Bitmap of " + std::to_string(FPixelWidth) + " x " + std::to_string(FPixelHeight) +
+                          " pixels taken for " + std::to_string(w) + " x " + std::to_string(h) + " at another ratio");
+  FWidth = w;
+  FHeight = h;
+  FRatio = ratio;
   TargetPixels(*this);
   Changed();
 }
@@ -78,14 +105,14 @@ std::uint8_t* TBitmap::ScanLine(int row) {
 }
 
 const std::uint8_t* TBitmap::ScanLine(int row) const {
-  if (row < 0 || row >= FHeight || FWidth == 0)
+  if (row < 0 || row >= FPixelHeight || FPixelWidth == 0)
     throw EInvalidGraphic("Scan line index out of range (" + std::to_string(row) + ")");
-  return reinterpret_cast<const std::uint8_t*>(FPixels.data() + static_cast<std::size_t>(row) * FWidth);
+  return reinterpret_cast<const std::uint8_t*>(FPixels.data() + static_cast<std::size_t>(row) * FPixelWidth);
 }
 
 TPixelBuffer TBitmap::Buffer() {
   if (FPixels.empty()) return TPixelBuffer{};
-  return TPixelBuffer{FPixels.data(), FWidth, FHeight, FWidth};
+  return TPixelBuffer{FPixels.data(), FPixelWidth, FPixelHeight, FPixelWidth};
 }
 
 void TBitmap::Assign(TPersistent* source) {
@@ -102,6 +129,9 @@ void TBitmap::Assign(TPersistent* source) {
     FPixels = other->FPixels;
     FWidth = other->FWidth;
     FHeight = other->FHeight;
+    FPixelWidth = other->FPixelWidth;
+    FPixelHeight = other->FPixelHeight;
+    FRatio = other->FRatio;
     FPixelFormat = other->FPixelFormat;
     FTransparent = other->FTransparent;
     TargetPixels(*this);
@@ -116,6 +146,9 @@ void TBitmap::TakePixels(TBitmap& source) {
   FPixels = std::exchange(source.FPixels, {});
   FWidth = std::exchange(source.FWidth, 0);
   FHeight = std::exchange(source.FHeight, 0);
+  FPixelWidth = std::exchange(source.FPixelWidth, 0);
+  FPixelHeight = std::exchange(source.FPixelHeight, 0);
+  FRatio = source.FRatio;
   FPixelFormat = source.FPixelFormat;
   TargetPixels(*this);
   TargetPixels(source);
@@ -123,10 +156,12 @@ void TBitmap::TakePixels(TBitmap& source) {
   source.Changed();
 }
 
-// Nearest neighbour into `dest`. A transparent bitmap leaves the pixels of its bottom-left
-// pixel's colour undrawn.
-void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
-  if (Empty() || dest.IsEmpty() || !canvas.HasTarget()) return;
+// Nearest neighbour into `dest`, device pixels to device pixels. A transparent bitmap
+// leaves the pixels of its bottom-left pixel's colour undrawn.
+void TBitmap::Draw(TCanvas& canvas, const TRect& destRect) {
+  if (Empty() || destRect.IsEmpty() || !canvas.HasTarget() || FPixels.empty()) return;
+  const TRect dest = canvas.ToDevice(destRect);
+  if (dest.IsEmpty()) return;
   const TPixelBuffer& target = canvas.Target();
   const TRect clip = IntersectRect(canvas.ClipRect(), TRect{0, 0, target.Width, target.Height});
   if (clip.IsEmpty()) return;
@@ -145,14 +180,15 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
     pixels = copy.data();
   }
   const bool keyed = FTransparent;
-  const std::uint32_t key = pixels[static_cast<std::size_t>(FHeight - 1) * FWidth] & 0x00FFFFFFu;
+  const int sw = FPixelWidth, sh = FPixelHeight;
+  const std::uint32_t key = pixels[static_cast<std::size_t>(sh - 1) * sw] & 0x00FFFFFFu;
   const long long dw = dest.Width(), dh = dest.Height();
   const auto n = static_cast<std::size_t>(right - left);
   auto targetRow = [&](long long py) { return target.Bits + (py + oy) * target.Stride + (left + ox); };
-  if (dw == FWidth && dh == FHeight) {
+  if (dw == sw && dh == sh) {
     // 1:1: whole rows, or the pixels off the key.
     for (long long py = top; py < bottom; ++py) {
-      const std::uint32_t* from = pixels + (py - dest.Top) * FWidth + (left - dest.Left);
+      const std::uint32_t* from = pixels + (py - dest.Top) * sw + (left - dest.Left);
       std::uint32_t* to = targetRow(py);
       if (!keyed) {
         std::memcpy(to, from, n * 4);
@@ -164,10 +200,10 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
     return;
   }
   std::vector<long long> columns(n);
-  for (std::size_t i = 0; i < n; ++i) columns[i] = (left + static_cast<long long>(i) - dest.Left) * FWidth / dw;
+  for (std::size_t i = 0; i < n; ++i) columns[i] = (left + static_cast<long long>(i) - dest.Left) * sw / dw;
   for (long long py = top; py < bottom; ++py) {
-    const long long sy = (py - dest.Top) * FHeight / dh;
-    const std::uint32_t* from = pixels + sy * FWidth;
+    const long long sy = (py - dest.Top) * sh / dh;
+    const std::uint32_t* from = pixels + sy * sw;
     std::uint32_t* to = targetRow(py);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint32_t pixel = from[columns[i]];
@@ -190,6 +226,9 @@ void TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   FPixels.swap(pixels);
   FWidth = w;
   FHeight = h;
+  FPixelWidth = w;
+  FPixelHeight = h;
+  FRatio = 1.0;
   TargetPixels(*this);
   Changed();
 }
@@ -251,4 +290,88 @@ std::unique_ptr<TGraphic> CreateGraphicByClassName(const String& className) {
   if (className == "TBitmap") return std::make_unique<TBitmap>();
   if (className == "TJPEGImage") return std::make_unique<TJPEGImage>();
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Resampling
+
+namespace {
+
+// The source pixels a target pixel takes along one axis, and how much of each. Reducing,
+// a target pixel covers `step` source pixels; enlarging, it takes the one-pixel area
+// around its centre (which blends the two nearest linearly).
+struct TFilterSpan {
+  int First = 0;
+  std::vector<float> Weights;
+};
+
+std::vector<TFilterSpan> AreaFilter(int sourceLength, int targetLength) {
+  std::vector<TFilterSpan> spans(static_cast<std::size_t>(targetLength));
+  const double step = static_cast<double>(sourceLength) / targetLength;
+  for (int i = 0; i < targetLength; ++i) {
+    double a = i * step, b = (i + 1) * step;
+    if (step < 1.0) {
+      a = (i + 0.5) * step - 0.5;
+      b = a + 1.0;
+    }
+    a = std::clamp(a, 0.0, static_cast<double>(sourceLength));
+    b = std::clamp(b, 0.0, static_cast<double>(sourceLength));
+    TFilterSpan& span = spans[static_cast<std::size_t>(i)];
+    const int first = std::min(static_cast<int>(a), sourceLength - 1);
+    const int last = std::max(first, std::min(static_cast<int>(std::ceil(b)) - 1, sourceLength - 1));
+    span.First = first;
+    double total = 0;
+    for (int s = first; s <= last; ++s) {
+      const double w = std::max(0.0, std::min(b, s + 1.0) - std::max(a, static_cast<double>(s)));
+      span.Weights.push_back(static_cast<float>(w));
+      total += w;
+    }
+    if (total <= 0) {
+      span.Weights.assign(span.Weights.size(), 0.0f);
+      span.Weights[0] = 1.0f;
+      continue;
+    }
+    for (float& w : span.Weights) w = static_cast<float>(w / total);
+  }
+  return spans;
+}
+
+}  // namespace
+
+void ResamplePixels(const TPixelBuffer& source, TPixelBuffer& target) {
+  if (source.Bits == nullptr || target.Bits == nullptr || source.Width <= 0 || source.Height <= 0 ||
+      target.Width <= 0 || target.Height <= 0)
+    return;
+  const std::vector<TFilterSpan> columns = AreaFilter(source.Width, target.Width);
+  const std::vector<TFilterSpan> rows = AreaFilter(source.Height, target.Height);
+  // Per target row: the source rows it takes, blended, then the columns of that blend.
+  std::vector<float> blend(static_cast<std::size_t>(source.Width) * 3);
+  for (int ty = 0; ty < target.Height; ++ty) {
+    std::fill(blend.begin(), blend.end(), 0.0f);
+    const TFilterSpan& row = rows[static_cast<std::size_t>(ty)];
+    for (std::size_t k = 0; k < row.Weights.size(); ++k) {
+      const float w = row.Weights[k];
+      const std::uint32_t* from = source.Bits + static_cast<std::size_t>(row.First + static_cast<int>(k)) * source.Stride;
+      for (int x = 0; x < source.Width; ++x) {
+        const std::uint32_t p = from[x];
+        float* b = &blend[static_cast<std::size_t>(x) * 3];
+        b[0] += w * static_cast<float>(p & 0xFFu);
+        b[1] += w * static_cast<float>((p >> 8) & 0xFFu);
+        b[2] += w * static_cast<float>((p >> 16) & 0xFFu);
+      }
+    }
+    std::uint32_t* to = target.Bits + static_cast<std::size_t>(ty) * target.Stride;
+    for (int tx = 0; tx < target.Width; ++tx) {
+      const TFilterSpan& column = columns[static_cast<std::size_t>(tx)];
+      float c[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < column.Weights.size(); ++k) {
+        const float* b = &blend[static_cast<std::size_t>(column.First + static_cast<int>(k)) * 3];
+        for (int i = 0; i < 3; ++i) c[i] += column.Weights[k] * b[i];
+      }
+      std::uint32_t pixel = kOpaque;
+      for (int i = 0; i < 3; ++i)
+        pixel |= static_cast<std::uint32_t>(std::clamp(std::lrint(c[i]), 0L, 255L)) << (8 * i);
+      to[tx] = pixel;
+    }
+  }
 }

@@ -84,27 +84,64 @@ TCanvas::TCanvas()
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip) {
+// The origin in device pixels; the clip goes through the canvas's own mapping (origin plus
+// scaled offset), so that a canvas covers the same device pixels as a bitmap of its size.
+void TCanvas::SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip, double ratio) {
   FTarget = target;
-  FOrigin = origin;
-  FClip = clip;
+  FRatio = ratio > 0 ? ratio : 1.0;
+  FOrigin = TPoint{DeviceCoord(origin.X, FRatio), DeviceCoord(origin.Y, FRatio)};
+  if (FRatio == 1.0) {
+    FClip = clip;
+    return;
+  }
+  const TRect c = ToDevice(TRect{clip.Left - origin.X, clip.Top - origin.Y, clip.Right - origin.X, clip.Bottom - origin.Y});
+  FClip = TRect{c.Left + FOrigin.X, c.Top + FOrigin.Y, c.Right + FOrigin.X, c.Bottom + FOrigin.Y};
+}
+
+void TCanvas::CopyTarget(const TCanvas& other) {
+  FTarget = other.FTarget;
+  FOrigin = other.FOrigin;
+  FClip = other.FClip;
+  FRatio = other.FRatio;
 }
 
 void TCanvas::ClearTarget() {
   FTarget = TPixelBuffer{};
   FOrigin = TPoint{};
   FClip = TRect{};
+  FRatio = 1.0;
 }
 
-std::uint32_t* TCanvas::PixelAt(int x, int y) {
-  const Coord bx = static_cast<Coord>(x) + FOrigin.X, by = static_cast<Coord>(y) + FOrigin.Y;
-  const TArea clip = BufferClip(*this);
-  if (bx < clip.Left || bx >= clip.Right || by < clip.Top || by >= clip.Bottom) return nullptr;
-  return FTarget.Bits + by * FTarget.Stride + bx;
+TRect TCanvas::ToDevice(const TRect& r) const {
+  if (FRatio == 1.0) return r;
+  return DeviceRect(r, FRatio);
 }
+
+namespace {
+
+// A device pixel (relative to the canvas origin) within the clip, or nullptr.
+std::uint32_t* DeviceAt(const TCanvas& canvas, Coord x, Coord y) {
+  const Coord bx = x + canvas.Origin().X, by = y + canvas.Origin().Y;
+  const TArea clip = BufferClip(canvas);
+  if (bx < clip.Left || bx >= clip.Right || by < clip.Top || by >= clip.Bottom) return nullptr;
+  const TPixelBuffer& t = canvas.Target();
+  return t.Bits + by * t.Stride + bx;
+}
+
+}  // namespace
+
+std::uint32_t* TCanvas::PixelAt(int x, int y) { return DeviceAt(*this, DeviceLength(x), DeviceLength(y)); }
 
 void TCanvas::PutPixel(int x, int y, std::uint32_t pixel) {
-  if (std::uint32_t* p = PixelAt(x, y)) *p = pixel;
+  if (std::uint32_t* p = DeviceAt(*this, x, y)) *p = pixel;
+}
+
+// Fills device pixels (relative to the origin), clipped.
+void TCanvas::FillDevice(long long left, long long top, long long right, long long bottom, std::uint32_t pixel) {
+  const TArea visible = TArea{left, top, right, bottom}.Intersect(CanvasClip(*this));
+  if (visible.IsEmpty()) return;
+  const auto n = static_cast<std::size_t>(visible.Right - visible.Left);
+  for (Coord py = visible.Top; py < visible.Bottom; ++py) std::fill_n(RowAt(visible.Left, py), n, pixel);
 }
 
 TColor TCanvas::Pixels(int x, int y) const {
@@ -112,7 +149,15 @@ TColor TCanvas::Pixels(int x, int y) const {
   return p ? PixelToColor(*p) : -1;
 }
 
-void TCanvas::SetPixels(int x, int y, TColor color) { PutPixel(x, y, ColorToPixel(color)); }
+void TCanvas::SetPixels(int x, int y, TColor color) {
+  if (FRatio == 1.0) {
+    PutPixel(x, y, ColorToPixel(color));
+    return;
+  }
+  if (!HasTarget()) return;
+  const TRect d = ToDevice(Bounds(x, y, 1, 1));
+  FillDevice(d.Left, d.Top, d.Right, d.Bottom, ColorToPixel(color));
+}
 
 // ---------------------------------------------------------------------------------------
 // Shapes
@@ -125,16 +170,19 @@ void TCanvas::FillMask(const TRect& box, int kind, int ew, int eh) {
   const bool pen = FPen->Style() != psClear;
   const bool brush = FBrush->Style() != TBrushStyle::bsClear;
   if (!pen && !brush) return;
+  // The shape is made in device pixels: the box, the corner ellipse and the pen scaled.
+  const TRect device = ToDevice(box);
+  if (device.IsEmpty()) return;
   TShapeMask mask;
-  mask.Box = AreaOf(box);
+  mask.Box = AreaOf(device);
   mask.Kind = kind;
-  mask.EllipseWidth = std::min<Coord>(ew, box.Width());
-  mask.EllipseHeight = std::min<Coord>(eh, box.Height());
+  mask.EllipseWidth = std::min<Coord>(DeviceLength(ew), device.Width());
+  mask.EllipseHeight = std::min<Coord>(DeviceLength(eh), device.Height());
   const TArea visible = mask.Box.Intersect(CanvasClip(*this));
   if (visible.IsEmpty()) return;
   const std::uint32_t penPixel = ColorToPixel(FPen->Color());
   const std::uint32_t brushPixel = ColorToPixel(FBrush->Color());
-  const Coord penWidth = std::max(1, FPen->Width());
+  const Coord penWidth = std::max(1, DeviceLength(FPen->Width()));
   for (Coord py = visible.Top; py < visible.Bottom; ++py) {
     for (Coord px = visible.Left; px < visible.Right; ++px) {
       if (!mask.Contains(px, py)) continue;
@@ -184,15 +232,27 @@ std::uint32_t* TCanvas::RowAt(long long left, long long py) {
 
 void TCanvas::FillRect(const TRect& r) {
   if (!HasTarget() || FBrush->Style() == TBrushStyle::bsClear) return;
-  const TArea visible = AreaOf(r).Intersect(CanvasClip(*this));
-  if (visible.IsEmpty()) return;
-  const std::uint32_t pixel = ColorToPixel(FBrush->Color());
-  const auto n = static_cast<std::size_t>(visible.Right - visible.Left);
-  for (Coord py = visible.Top; py < visible.Bottom; ++py) std::fill_n(RowAt(visible.Left, py), n, pixel);
+  const TRect d = ToDevice(r);
+  FillDevice(d.Left, d.Top, d.Right, d.Bottom, ColorToPixel(FBrush->Color()));
 }
 
 void TCanvas::FrameRect(const TRect& r) {
   if (!HasTarget() || FBrush->Style() == TBrushStyle::bsClear || r.IsEmpty()) return;
+  if (FRatio != 1.0) {
+    // The outermost logical pixels: the device pixels between the box and the box one
+    // logical pixel smaller.
+    const TRect outer = ToDevice(r), inner = ToDevice(TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
+    const std::uint32_t pixel = ColorToPixel(FBrush->Color());
+    if (inner.IsEmpty()) {
+      FillDevice(outer.Left, outer.Top, outer.Right, outer.Bottom, pixel);
+      return;
+    }
+    FillDevice(outer.Left, outer.Top, outer.Right, inner.Top, pixel);
+    FillDevice(outer.Left, inner.Bottom, outer.Right, outer.Bottom, pixel);
+    FillDevice(outer.Left, inner.Top, inner.Left, inner.Bottom, pixel);
+    FillDevice(inner.Right, inner.Top, outer.Right, inner.Bottom, pixel);
+    return;
+  }
   const TArea visible = AreaOf(r).Intersect(CanvasClip(*this));
   if (visible.IsEmpty()) return;
   const std::uint32_t pixel = ColorToPixel(FBrush->Color());
@@ -210,12 +270,35 @@ void TCanvas::FrameRect(const TRect& r) {
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
-// Bresenham's line from the pen position; the end point is not drawn.
+// Bresenham's line from the pen position; the end point is not drawn. Over device pixels
+// the line runs between the device pixels of its ends, each of its points a square about
+// one logical pixel wide; the squares stop where they would reach into the end point.
 void TCanvas::LineTo(int x, int y) {
   const TPoint from = FPenPos;
   FPenPos = TPoint{x, y};
   if (!HasTarget() || FPen->Style() == psClear) return;
   const std::uint32_t pixel = ColorToPixel(FPen->Color());
+  if (FRatio != 1.0) {
+    const Coord t = std::max(1, DeviceLength(1));
+    Coord px = DeviceLength(from.X), py = DeviceLength(from.Y);
+    const Coord ex = DeviceLength(x), ey = DeviceLength(y);
+    const Coord dx = std::abs(ex - px), dy = -std::abs(ey - py);
+    const Coord sx = px < ex ? 1 : -1, sy = py < ey ? 1 : -1;
+    Coord err = dx + dy;
+    while (px != ex || py != ey) {
+      if (std::max(std::abs(ex - px), std::abs(ey - py)) >= t) FillDevice(px, py, px + t, py + t, pixel);
+      const Coord e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        px += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        py += sy;
+      }
+    }
+    return;
+  }
   Coord px = from.X, py = from.Y;
   const Coord dx = std::abs(static_cast<Coord>(x) - px), dy = -std::abs(static_cast<Coord>(y) - py);
   const Coord sx = px < x ? 1 : -1, sy = py < y ? 1 : -1;
@@ -239,8 +322,12 @@ void TCanvas::LineTo(int x, int y) {
 
 // Nearest neighbour: destination pixel i of n takes source pixel i * m / n of m. Equal
 // sizes copy row by row.
-void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& src) {
-  if (!HasTarget() || !source.HasTarget() || dest.IsEmpty() || src.IsEmpty()) return;
+// Both rectangles are taken to their canvases' device pixels first: between canvases of one
+// ratio, equal logical sizes copy 1:1.
+void TCanvas::CopyRect(const TRect& destRect, TCanvas& source, const TRect& srcRect) {
+  if (!HasTarget() || !source.HasTarget() || destRect.IsEmpty() || srcRect.IsEmpty()) return;
+  const TRect dest = ToDevice(destRect), src = source.ToDevice(srcRect);
+  if (dest.IsEmpty() || src.IsEmpty()) return;
   const TArea visible = AreaOf(dest).Intersect(CanvasClip(*this));
   if (visible.IsEmpty()) return;
   const Coord dw = dest.Width(), dh = dest.Height(), sw = src.Width(), sh = src.Height();
@@ -336,25 +423,36 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
 
 TSize TCanvas::TextExtent(const String& text) { return TextService().TextExtent(*FFont, text); }
 
+namespace {
+
+// The text service's drawing: over device pixels at the text's device size.
+void ServiceTextOut(TPixelBuffer& target, const TArea& clip, TPoint origin, int x, int y, const TFont& font,
+                    const String& text, double ratio) {
+  const TRect area{static_cast<int>(clip.Left), static_cast<int>(clip.Top), static_cast<int>(clip.Right),
+                   static_cast<int>(clip.Bottom)};
+  if (ratio == 1.0)
+    TextService().TextOut(target, area, x + origin.X, y + origin.Y, font, text);
+  else
+    TextService().TextOutScaled(target, area, DeviceCoord(x, ratio) + origin.X, DeviceCoord(y, ratio) + origin.Y, font,
+                                text, ratio);
+}
+
+}  // namespace
+
 void TCanvas::TextOut(int x, int y, const String& text) {
   const TSize extent = TextExtent(text);
   if (HasTarget()) {
     FillRect(Bounds(x, y, extent.cx, extent.cy));  // the text's background, unless the brush is clear
     const TArea clip = BufferClip(*this);
-    if (!clip.IsEmpty())
-      TextService().TextOut(FTarget, TRect{static_cast<int>(clip.Left), static_cast<int>(clip.Top),
-                                           static_cast<int>(clip.Right), static_cast<int>(clip.Bottom)},
-                            x + FOrigin.X, y + FOrigin.Y, *FFont, text);
+    if (!clip.IsEmpty()) ServiceTextOut(FTarget, clip, FOrigin, x, y, *FFont, text, FRatio);
   }
   MoveTo(x + extent.cx, y);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const String& text) {
   if (!HasTarget()) return;
-  const TArea clip = BufferClip(*this).Intersect(AreaOf(r).Offset(FOrigin.X, FOrigin.Y));
+  const TArea clip = BufferClip(*this).Intersect(AreaOf(ToDevice(r)).Offset(FOrigin.X, FOrigin.Y));
   if (clip.IsEmpty()) return;
   FillRect(r);  // the rectangle's background, unless the brush is clear
-  TextService().TextOut(FTarget, TRect{static_cast<int>(clip.Left), static_cast<int>(clip.Top),
-                                       static_cast<int>(clip.Right), static_cast<int>(clip.Bottom)},
-                        x + FOrigin.X, y + FOrigin.Y, *FFont, text);
+  ServiceTextOut(FTarget, clip, FOrigin, x, y, *FFont, text, FRatio);
 }

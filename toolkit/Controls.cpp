@@ -485,7 +485,7 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(TCanvas& canvas) {
-  FCanvas->SetTarget(canvas.Target(), canvas.Origin(), canvas.ClipRect());
+  FCanvas->CopyTarget(canvas);
   TControlWatch self(this);
   try {
     Paint();

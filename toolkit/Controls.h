@@ -289,8 +289,11 @@ class TWinControl : public TControl {
   void CreateNativeHandles();
   void DestroyNativeHandles();
 
-  // The surface a container paints into, sized to the client area.
+  // The surface a container paints into, sized to the client area, of the form's pixel
+  // ratio (device pixels).
   TBitmap* Surface() { return FSurface.get(); }
+  // The pixel ratio the surface is painted at: its form's, 1 outside a form.
+  double SurfacePixelRatio() const;
   // True for containers that paint a surface; native widgets answer false.
   virtual bool HasSurface() const { return true; }
   // Paints the invalid part of the surface, one invalid rectangle after the other:
@@ -314,7 +317,7 @@ class TWinControl : public TControl {
   void Invalidate() override;
   void Update() override;
   // The surface of this control and of its windowed descendants composed into one bitmap
-  // of the client size (for tests and screenshots).
+  // of the client size at the surface's pixel ratio (for tests and screenshots).
   void PaintTo(TBitmap& target);
 
   void SetBounds(int left, int top, int width, int height) override;

@@ -117,6 +117,23 @@ void TCustomForm::DescribeAccess(TAccessInfo& info) const {
   info.Name = Caption();
 }
 
+namespace {
+
+void InvalidateSurfaces(TWinControl* control) {
+  control->Invalidate();
+  for (int i = 0; i < control->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(control->Controls(i))) InvalidateSurfaces(child);
+}
+
+}  // namespace
+
+void TCustomForm::SetPixelRatio(double ratio) {
+  if (!(ratio > 0.0 && ratio <= 8.0) || ratio == FPixelRatio) return;
+  FPixelRatio = ratio;
+  // Each surface finds its ratio changed when it paints and is made anew.
+  InvalidateSurfaces(this);
+}
+
 void TCustomForm::SetText(const String& v) {
   if (FText == v) return;
   FText = v;

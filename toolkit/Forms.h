@@ -50,6 +50,11 @@ class TCustomForm : public TWinControl {
   void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
   int TextHeight() const { return FTextHeight; }
   void SetTextHeight(int v) { FTextHeight = v; }
+  // Device pixels per logical pixel of the screen the window shows on: 1 until the backend
+  // tells another (TApplication::PixelRatioChanged). A new ratio (above 0, at most 8) has
+  // every surface of the form painted again at it; sizes and places stay as they are.
+  double PixelRatio() const { return FPixelRatio; }
+  void SetPixelRatio(double ratio);
   // The bounds the window returns to when it is not maximised.
   TRect RestoredBounds() const { return FRestoredBounds; }
 
@@ -128,6 +133,7 @@ class TCustomForm : public TWinControl {
   bool FOldCreateOrder = false;
   int FPixelsPerInch = 96;
   int FTextHeight = 13;
+  double FPixelRatio = 1.0;
   TWinControl* FActiveControl = nullptr;
   TRect FRestoredBounds;
   bool FPositioned = false;
@@ -313,6 +319,9 @@ class TApplication : public TComponent {
   // The screen's size changed, or a screen came or went: every form gets WM_DISPLAYCHANGE
   // with the size TScreen now tells.
   void DisplayChanged();
+  // The window shows on a screen of this many device pixels per logical pixel (the screen
+  // it first shows on, or another it was moved to): the form paints at that ratio.
+  void PixelRatioChanged(TCustomForm* form, double ratio);
   // The user moved the keyboard focus to this control (by a click or Tab).
   void ControlFocused(TWinControl* control);
   void ButtonPressed(TButton* button);

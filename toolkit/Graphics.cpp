@@ -184,6 +184,18 @@ void TBrush::SetStyle(TBrushStyle v) {
   Changed();
 }
 
+void ITextService::TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
+                                 const String& text, double ratio) {
+  if (ratio == 1.0) {
+    TextOut(target, clip, x, y, font, text);
+    return;
+  }
+  TFont scaled;
+  scaled.Assign(const_cast<TFont*>(&font));
+  scaled.SetHeight(Round(font.Height() * ratio));
+  TextOut(target, clip, x, y, scaled, text);
+}
+
 // ---------------------------------------------------------------------------------------
 // The built-in text service: fixed metrics, the same on every machine. Every character
 // takes a cell 6 pixels wide (7 when bold) and |Height| + 2 pixels high; a character other
@@ -202,6 +214,12 @@ class TFixedTextService final : public ITextService {
 
   void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
                const String& text) override {
+    TextOutScaled(target, clip, x, y, font, text, 1.0);
+  }
+
+  // Over device pixels each cell and its block are the logical ones scaled.
+  void TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text,
+                     double ratio) override {
     if (target.Bits == nullptr) return;
     const TRect area = IntersectRect(clip, TRect{0, 0, target.Width, target.Height});
     if (area.IsEmpty()) return;
@@ -210,11 +228,12 @@ class TFixedTextService final : public ITextService {
     const std::uint32_t pixel = ColorToPixel(font.Color());
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == ' ') continue;
-      const long long cellLeft = x + static_cast<long long>(i) * w;
-      const long long left = std::max<long long>(cellLeft + 1, area.Left);
-      const long long right = std::min<long long>(cellLeft + w - 1, area.Right);
-      const long long top = std::max<long long>(static_cast<long long>(y) + 1, area.Top);
-      const long long bottom = std::min<long long>(static_cast<long long>(y) + h - 1, area.Bottom);
+      const int cellLeft = static_cast<int>(i) * w;
+      const long long left = std::max<long long>(x + static_cast<long long>(DeviceCoord(cellLeft + 1, ratio)), area.Left);
+      const long long right =
+          std::min<long long>(x + static_cast<long long>(DeviceCoord(cellLeft + w - 1, ratio)), area.Right);
+      const long long top = std::max<long long>(static_cast<long long>(y) + DeviceCoord(1, ratio), area.Top);
+      const long long bottom = std::min<long long>(static_cast<long long>(y) + DeviceCoord(h - 1, ratio), area.Bottom);
       for (long long py = top; py < bottom; ++py)
         for (long long px = left; px < right; ++px)
           target.Bits[py * target.Stride + px] = pixel;

@@ -2,8 +2,11 @@
 // graphics, pictures and the JPEG graphic.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "toolkit/Classes.h"
@@ -169,6 +172,22 @@ struct TPixelBuffer {
   int Stride = 0;
 };
 
+// ---------------------------------------------------------------------------------------
+// Device pixels. Sizes and places are logical pixels everywhere; a surface or bitmap of
+// pixel ratio r holds r x r device pixels for each of them (r is the screen's scale: 1,
+// 1.25, 1.5, 2, ...). A logical coordinate becomes a device coordinate scaled and rounded
+// half up; at ratio 1 the two are the same.
+inline int DeviceCoord(int logical, double ratio) {
+  if (ratio == 1.0) return logical;
+  const double v = std::floor(static_cast<double>(logical) * ratio + 0.5);
+  return static_cast<int>(std::clamp(v, -1073741824.0, 1073741824.0));
+}
+// The device pixels that cover a logical rectangle (each edge through DeviceCoord).
+inline TRect DeviceRect(const TRect& r, double ratio) {
+  return TRect{DeviceCoord(r.Left, ratio), DeviceCoord(r.Top, ratio), DeviceCoord(r.Right, ratio),
+               DeviceCoord(r.Bottom, ratio)};
+}
+
 class ITextService {
  public:
   virtual ~ITextService() = default;
@@ -177,6 +196,12 @@ class ITextService {
   // (buffer coordinates), in the font's colour, with a transparent background.
   virtual void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
                        const String& text) = 0;
+  // The same text on a buffer of device pixels at `ratio` device pixels per logical pixel:
+  // (x, y) and `clip` in device pixels, the text as large as its logical extent times
+  // the ratio. At ratio 1 this is TextOut; by default TextOut with the font's height
+  // scaled, for services whose text follows the font's height.
+  virtual void TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
+                             const String& text, double ratio);
 };
 
 // The text service in use; the platform installs it. A simple fixed-metric one is used
@@ -199,6 +224,12 @@ constexpr Cardinal SRCCOPY = 0x00CC0020;
 // of the box and the brush fills the inside; with the clear pen a shape is only filled,
 // one pixel smaller in width and height. Coordinates are relative to the canvas origin,
 // drawing is clipped to the clip rectangle.
+//
+// A canvas over device pixels (PixelRatio above 1) takes the same logical coordinates and
+// draws each primitive at device resolution: a logical pixel covers the device pixels from
+// DeviceCoord(x) to DeviceCoord(x + 1) relative to the origin, outlines and lines are
+// about the ratio thick, ellipses are round in device pixels and text is drawn at its
+// device size. At ratio 1 nothing differs from a plain canvas.
 class TCanvas : public TPersistent {
   TK_CLASS(TCanvas, TPersistent)
  public:
@@ -238,18 +269,29 @@ class TCanvas : public TPersistent {
   bool HasTarget() const { return FTarget.Bits != nullptr; }
 
   // Where the canvas draws: a buffer, the origin of the canvas's coordinates within it and
-  // the clip rectangle (buffer coordinates).
-  void SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip);
+  // the clip rectangle, in the buffer's logical coordinates (its pixels at ratio 1), and
+  // the buffer's device pixels per logical pixel.
+  void SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip, double ratio = 1.0);
+  // Draws where `other` draws: its buffer, origin, clip rectangle and ratio.
+  void CopyTarget(const TCanvas& other);
   void ClearTarget();
   const TPixelBuffer& Target() const { return FTarget; }
+  // The origin and the clip rectangle in the buffer's pixels (device pixels).
   TPoint Origin() const { return FOrigin; }
   const TRect& ClipRect() const { return FClip; }
-  // Raw pixel access in canvas coordinates, clipped; for blits.
+  double PixelRatio() const { return FRatio; }
+  // A rectangle of canvas coordinates in device pixels, still relative to the origin.
+  TRect ToDevice(const TRect& r) const;
+  // Raw pixel access in canvas coordinates, clipped; for blits. At a ratio above 1 the
+  // top-left device pixel of the logical one.
   std::uint32_t* PixelAt(int x, int y);
 
  private:
+  int DeviceLength(int logical) const { return DeviceCoord(logical, FRatio); }
   void FillMask(const TRect& box, int kind, int ew, int eh);
+  // Device pixels relative to the origin.
   void PutPixel(int x, int y, std::uint32_t pixel);
+  void FillDevice(long long left, long long top, long long right, long long bottom, std::uint32_t pixel);
   // Row `py` of the target from column `left` (canvas coordinates, already clipped).
   std::uint32_t* RowAt(long long left, long long py);
   std::unique_ptr<TPen> FPen;
@@ -259,6 +301,7 @@ class TCanvas : public TPersistent {
   TPoint FOrigin;
   TRect FClip;
   TPoint FPenPos;
+  double FRatio = 1.0;
 };
 
 // Copies a w x h block; only SRCCOPY is supported. Returns false for any other operation.
@@ -303,36 +346,51 @@ class TBitmap : public TGraphic {
   TBitmap(int width, int height);
   ~TBitmap() override;
   void Assign(TPersistent* source) override;
+  // The size in logical pixels; the bitmap holds PixelWidth x PixelHeight device pixels
+  // (DeviceCoord of the size at PixelRatio), and its canvas draws on them at that ratio.
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
   void SetWidth(int w);
   void SetHeight(int h);
   void SetSize(int w, int h);
+  int PixelWidth() const { return FPixelWidth; }
+  int PixelHeight() const { return FPixelHeight; }
+  double PixelRatio() const { return FRatio; }
+  // A new ratio keeps the logical size; the pixels are made anew (white).
+  void SetPixelRatio(double ratio);
+  // Takes the pixels it holds for those of a w x h bitmap at `ratio`; the pixel size must
+  // be that size's device size, else EInvalidGraphic.
+  void SetLogicalSize(int w, int h, double ratio);
   TPixelFormat PixelFormat() const { return FPixelFormat; }
   void SetPixelFormat(TPixelFormat f) { FPixelFormat = f; }  // always 32 bits per pixel here
-  // Row `row` (0 is the top row): Width pixels, each blue, green, red and the fourth byte
-  // (0xFF as the core writes it) in memory.
+  // Row `row` (0 is the top row) of device pixels: PixelWidth pixels, each blue, green, red
+  // and the fourth byte (0xFF as the core writes it) in memory.
   std::uint8_t* ScanLine(int row);
   const std::uint8_t* ScanLine(int row) const;
   std::uint32_t* Bits() { return FPixels.data(); }
   const std::uint32_t* Bits() const { return FPixels.data(); }
   TCanvas& Canvas() { return *FCanvas; }
   TPixelBuffer Buffer();
-  // Nearest neighbour into `dest`; a transparent bitmap leaves out the pixels that have the
-  // colour of its bottom-left pixel.
+  // Nearest neighbour into `dest` (device pixels to device pixels: 1:1 where the bitmap's
+  // device size is the destination's); a transparent bitmap leaves out the pixels that
+  // have the colour of its bottom-left pixel.
   void Draw(TCanvas& canvas, const TRect& dest) override;
   // Raw data: width and height as little-endian 32-bit integers, then Width x Height pixels
   // of 4 bytes each (blue, green, red, unused), rows top-down; the unused byte is stored
-  // as 0xFF. Raises EInvalidGraphic when the length does not match the size.
+  // as 0xFF. Raises EInvalidGraphic when the length does not match the size. The bitmap
+  // then has pixel ratio 1.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
-  // Takes `source`'s pixels, size and pixel format without copying them; `source` is left
-  // empty (0 x 0).
+  // Takes `source`'s pixels, size, pixel ratio and pixel format without copying them;
+  // `source` is left empty (0 x 0).
   void TakePixels(TBitmap& source);
 
  private:
   void Resize(int w, int h);
   int FWidth = 0;
   int FHeight = 0;
+  int FPixelWidth = 0;
+  int FPixelHeight = 0;
+  double FRatio = 1.0;
   TPixelFormat FPixelFormat = pfDevice;
   std::vector<std::uint32_t> FPixels;
   std::unique_ptr<TCanvas> FCanvas;
@@ -369,17 +427,35 @@ class TJPEGImage : public TGraphic {
   // Decodes baseline and progressive JPEG; raises EInvalidGraphic on a broken stream.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
   void Draw(TCanvas& canvas, const TRect& dest) override;
-  // Hands the decoded pixels over; the stream is decoded again when next needed.
+  // Hands the decoded pixels over at the target's pixel ratio; the stream is decoded again
+  // when next needed.
   bool MovePixelsTo(TBitmap& target) override;
+  // The same picture drawn for screens of `scale` (2, 3) device pixels per pixel: a stream
+  // of scale times the size. The bytes are not copied and must outlive the graphic and its
+  // copies (pictures built into the program). Only its header is read now; it is decoded
+  // when the picture is drawn at a ratio above 1. Raises EInvalidGraphic for a broken
+  // header, a picture of another size, a scale below 2 or a graphic without a picture.
+  void AddResolution(int scale, std::span<const std::uint8_t> data);
+  // The decoded picture at a pixel ratio: from the stream of the nearest scale not below
+  // the ratio (the largest there is above all of them), scaled down to the ratio with an
+  // area filter where the scales differ. The graphic keeps one decoded copy, of the ratio
+  // last asked for.
+  TBitmap& BitmapAt(double ratio);
   bool ProgressiveEncoding() const { return FProgressive; }
   const std::vector<std::uint8_t>& Data() const { return FData; }
-  // The decoded picture, decoded again first when its pixels were handed over.
+  // The decoded picture, decoded again first when its pixels were handed over (or are held
+  // at another ratio).
   TBitmap& Bitmap();
   // Whether the graphic holds its decoded pixels now.
   bool HoldsPixels() const { return FBitmap != nullptr; }
 
  private:
+  struct TResolution {
+    int Scale;
+    std::span<const std::uint8_t> Data;
+  };
   std::vector<std::uint8_t> FData;
+  std::vector<TResolution> FResolutions;  // larger ones, by rising scale
   std::unique_ptr<TBitmap> FBitmap;  // the decoded pixels; none while handed over
   int FWidth = 0;
   int FHeight = 0;
@@ -407,6 +483,10 @@ class TPicture : public TPersistent {
   void Changed();
   std::unique_ptr<TGraphic> FGraphic;
 };
+
+// Scales the device pixels of `source` into those of `target` (both kept at their sizes)
+// with an area filter: each target pixel is the mean of the source area it covers.
+void ResamplePixels(const TPixelBuffer& source, TPixelBuffer& target);
 
 // Class registry for graphics by class name (used when pictures are read from descriptions).
 std::unique_ptr<TGraphic> CreateGraphicByClassName(const String& className);

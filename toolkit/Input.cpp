@@ -48,6 +48,10 @@ void TApplication::DisplayChanged() {
     if (Screen->HasForm(form)) form->Perform(WM_DISPLAYCHANGE, 32, sizeParam);
 }
 
+void TApplication::PixelRatioChanged(TCustomForm* form, double ratio) {
+  if (form && !form->ComponentState().Contains(csDestroying)) form->SetPixelRatio(ratio);
+}
+
 void TApplication::ControlFocused(TWinControl* control) {
   if (!control || control->ComponentState().Contains(csDestroying)) return;
   TCustomForm* form = control->ParentForm();

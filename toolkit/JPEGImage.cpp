@@ -103,8 +103,29 @@ struct TDecompressGuard {
   throw EInvalidGraphic(String("JPEG error #") + std::to_string(error.Manager.msg_code) + ": " + error.Message);
 }
 
+// The size a stream's header declares; raises EInvalidGraphic when the header is broken.
+TSize ReadSize(std::span<const std::uint8_t> data) {
+  if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
+  jpeg_decompress_struct info{};
+  TJpegError error{};
+  info.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JpegErrorExit;
+  error.Manager.emit_message = JpegEmitMessage;
+  error.Manager.output_message = JpegOutputMessage;
+  TDecompressGuard guard{&info};
+  auto readHeader = [&] {
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+  };
+  if (!Guarded(&error, readHeader)) RaiseJpegError(error);
+  return TSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+}
+
 // Decodes a whole stream into a new bitmap; raises EInvalidGraphic when it is broken.
-std::unique_ptr<TBitmap> Decode(const std::vector<std::uint8_t>& data, bool& progressive) {
+// `eighths` below 8 has libjpeg scale the picture down to that many eighths of its size
+// as it decodes (each side rounded up).
+std::unique_ptr<TBitmap> Decode(std::span<const std::uint8_t> data, bool& progressive, unsigned eighths = 8) {
   if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
   jpeg_decompress_struct info{};
   TJpegError error{};
@@ -138,6 +159,8 @@ std::unique_ptr<TBitmap> Decode(const std::vector<std::uint8_t>& data, bool& pro
   constexpr int kOutComponents = 4;
   auto start = [&] {
     info.out_color_space = kOutSpace;
+    info.scale_num = eighths;
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
   };
   if (!Guarded(&error, start)) RaiseJpegError(error);
@@ -178,25 +201,76 @@ int TJPEGImage::Width() const { return FWidth; }
 int TJPEGImage::Height() const { return FHeight; }
 
 // A stream that decoded once decodes again; only memory can fail then.
-TBitmap& TJPEGImage::Bitmap() {
-  if (!FBitmap) {
-    if (FData.empty()) {
-      FBitmap = std::make_unique<TBitmap>();
-    } else {
-      bool progressive = false;
-      FBitmap = Decode(FData, progressive);
+TBitmap& TJPEGImage::Bitmap() { return BitmapAt(1.0); }
+
+TBitmap& TJPEGImage::BitmapAt(double ratio) {
+  if (!(ratio > 0)) ratio = 1.0;
+  if (FBitmap && FBitmap->PixelRatio() == ratio) return *FBitmap;
+  FBitmap.reset();  // one decoded copy at a time
+  if (FData.empty()) {
+    FBitmap = std::make_unique<TBitmap>();
+    FBitmap->SetPixelRatio(ratio);
+    return *FBitmap;
+  }
+  // The stream of the nearest scale not below the ratio, else the largest.
+  int scale = 1;
+  std::span<const std::uint8_t> data(FData);
+  for (const TResolution& r : FResolutions) {
+    if (scale >= ratio) break;
+    scale = r.Scale;
+    data = r.Data;
+  }
+  // A ratio that is a whole number of eighths of the stream's scale (1.5, 1.25, 1.75 from
+  // 2) is scaled down by libjpeg as it decodes, without the larger picture in memory.
+  const int pw = DeviceCoord(FWidth, ratio), ph = DeviceCoord(FHeight, ratio);
+  unsigned eighths = 8;
+  const long long sw = static_cast<long long>(FWidth) * scale, sh = static_cast<long long>(FHeight) * scale;
+  for (unsigned m = 1; m < 8 && scale > 1; ++m) {
+    if (static_cast<double>(scale) * m == ratio * 8.0 && (sw * m + 7) / 8 == pw && (sh * m + 7) / 8 == ph) {
+      eighths = m;
+      break;
     }
   }
+  bool progressive = false;
+  std::unique_ptr<TBitmap> decoded = Decode(data, progressive, eighths);
+  if (decoded->PixelWidth() == pw && decoded->PixelHeight() == ph) {
+    decoded->SetLogicalSize(FWidth, FHeight, ratio);
+    FBitmap = std::move(decoded);
+    return *FBitmap;
+  }
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelRatio(ratio);
+  bitmap->SetSize(FWidth, FHeight);
+  TPixelBuffer target = bitmap->Buffer();
+  ResamplePixels(decoded->Buffer(), target);
+  FBitmap = std::move(bitmap);
   return *FBitmap;
 }
 
+void TJPEGImage::AddResolution(int scale, std::span<const std::uint8_t> data) {
+  if (scale < 2) throw EInvalidGraphic("JPEG error: a resolution of scale " + std::to_string(scale) + " (want 2 or more)");
+  if (Empty()) throw EInvalidGraphic("JPEG error: a resolution for a graphic without a picture");
+  const TSize size = ReadSize(data);
+  if (size.cx != FWidth * scale || size.cy != FHeight * scale)
+    throw EInvalidGraphic("JPEG error: the picture at scale " + std::to_string(scale) + " is " + std::to_string(size.cx) +
+                          " x " + std::to_string(size.cy) + " pixels, want " + std::to_string(FWidth * scale) + " x " +
+                          std::to_string(FHeight * scale));
+  auto at = std::find_if(FResolutions.begin(), FResolutions.end(), [&](const TResolution& r) { return r.Scale >= scale; });
+  if (at != FResolutions.end() && at->Scale == scale)
+    at->Data = data;
+  else
+    FResolutions.insert(at, TResolution{scale, data});
+  // Pixels held at a ratio the new stream serves better are made again when next needed.
+  if (FBitmap && FBitmap->PixelRatio() > 1.0) FBitmap.reset();
+}
+
 void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
-  if (!Empty()) Bitmap().Draw(canvas, dest);
+  if (!Empty()) BitmapAt(canvas.PixelRatio()).Draw(canvas, dest);
 }
 
 bool TJPEGImage::MovePixelsTo(TBitmap& target) {
   if (Empty()) return false;
-  target.TakePixels(Bitmap());
+  target.TakePixels(BitmapAt(target.PixelRatio()));
   FBitmap.reset();
   return true;
 }
@@ -204,6 +278,7 @@ bool TJPEGImage::MovePixelsTo(TBitmap& target) {
 void TJPEGImage::Assign(TPersistent* source) {
   if (source == nullptr) {
     FData.clear();
+    FResolutions.clear();
     FBitmap.reset();
     FWidth = FHeight = 0;
     FProgressive = false;
@@ -218,6 +293,7 @@ void TJPEGImage::Assign(TPersistent* source) {
       bitmap->Assign(other->FBitmap.get());
     }
     FData = other->FData;
+    FResolutions = other->FResolutions;
     FBitmap = std::move(bitmap);
     FWidth = other->FWidth;
     FHeight = other->FHeight;
@@ -235,6 +311,7 @@ void TJPEGImage::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   bool progressive = false;
   std::unique_ptr<TBitmap> bitmap = Decode(data, progressive);
   FData = data;
+  FResolutions.clear();
   FWidth = bitmap->Width();
   FHeight = bitmap->Height();
   FBitmap = std::move(bitmap);

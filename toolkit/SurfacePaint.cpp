@@ -95,11 +95,22 @@ void TWinControl::PaintSurface() {
   // centres itself on its form).
   if (!FPainting) PrepareToPaint();
   const TSize extent = SurfaceExtent();
+  const double ratio = SurfacePixelRatio();
   bool filled = false;
-  if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy) {
+  if (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy || FSurface->PixelRatio() != ratio) {
+    if (FSurface->PixelRatio() != ratio) {
+      // A surface of another ratio is made anew, all of it.
+      FSurface->SetSize(0, 0);
+      FSurface->SetPixelRatio(ratio);
+    }
     if (!FPainting) filled = FillNewSurface(*FSurface, extent);
-    if (filled && (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy)) filled = false;
-    if (!filled) FSurface->SetSize(extent.cx, extent.cy);
+    if (filled && (FSurface->Width() != extent.cx || FSurface->Height() != extent.cy ||
+                   FSurface->PixelRatio() != ratio))
+      filled = false;
+    if (!filled) {
+      FSurface->SetPixelRatio(ratio);
+      FSurface->SetSize(extent.cx, extent.cy);
+    }
     SetAllDirty();
   }
   const TRect surfaceRect = Rect(0, 0, extent.cx, extent.cy);
@@ -136,7 +147,7 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
   // The control's own paint is left out where the surface already holds it, or where an
   // opaque windowless child covers all of the area (it paints every pixel of it anyway).
   if (!filled && !CoveredByChild(clip)) {
-    canvas.SetTarget(buffer, Point(0, 0), clip);
+    canvas.SetTarget(buffer, Point(0, 0), clip, FSurface->PixelRatio());
     try {
       PaintBackground(canvas, clip);
       PaintWindow(canvas);
@@ -155,7 +166,7 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
     TRect area = IntersectRect(child->BoundsRect(), clip);
     if (area.IsEmpty()) continue;
     TCanvas& cc = graphic->Canvas();
-    cc.SetTarget(buffer, Point(child->Left(), child->Top()), area);
+    cc.SetTarget(buffer, Point(child->Left(), child->Top()), area, FSurface->PixelRatio());
     TControlWatch watch(child);
     try {
       graphic->PrepareToPaint();
@@ -189,7 +200,13 @@ TSize TWinControl::SurfaceExtent() const {
 bool TWinControl::SurfaceCurrent() const {
   if (SurfaceDirty()) return false;
   const TSize extent = SurfaceExtent();
-  return FSurface->Width() == extent.cx && FSurface->Height() == extent.cy;
+  return FSurface->Width() == extent.cx && FSurface->Height() == extent.cy &&
+         FSurface->PixelRatio() == SurfacePixelRatio();
+}
+
+double TWinControl::SurfacePixelRatio() const {
+  const TCustomForm* form = ParentForm();
+  return form ? form->PixelRatio() : 1.0;
 }
 
 void TWinControl::PaintSurfaceFully() {
@@ -199,6 +216,7 @@ void TWinControl::PaintSurfaceFully() {
 
 void TWinControl::PaintTo(TBitmap& target) {
   if (!SurfaceCurrent()) PaintSurface();
+  target.SetPixelRatio(HasSurface() ? FSurface->PixelRatio() : SurfacePixelRatio());
   target.SetSize(ClientWidth(), ClientHeight());
   // What the surface does not cover is the control's colour, as the backend shows it.
   target.Canvas().Brush().SetStyle(TBrushStyle::bsSolid);

@@ -2,32 +2,44 @@
 # Render the board picture shown in the main window.
 #
 #   tools/render-board.sh [board.svg [board.jpg]]
+#   SCALE=2 tools/render-board.sh        (app/assets/board@2x.jpg)
 #
-# Defaults: app/assets/board.svg -> app/assets/board.jpg
+# Defaults: app/assets/board.svg -> app/assets/board.jpg, or board@<SCALE>x.jpg
+# for a SCALE other than 1.
 #
 # The result must be a 600 x 622 colour (3 component) progressive JPEG
 # that starts with a JFIF APP0 segment giving a density of 72 x 72 dots
-# per inch. The script checks all of that on the written file and fails
-# if anything is off, so a broken picture never gets committed.
+# per inch; at SCALE 2 or 3 the picture for screens of that many device
+# pixels per pixel: SCALE times the size, SCALE times the density. The
+# script checks all of that on the written file and fails if anything is
+# off, so a broken picture never gets committed.
 #
 # Needs: rsvg-convert (librsvg2-bin) and ImageMagick (magick or convert).
-# Environment: QUALITY (default 90), MAX_BYTES (default 153600).
+# Environment: SCALE (1, 2 or 3; default 1), QUALITY (default 90),
+# MAX_BYTES (default 153600 times SCALE squared).
 
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 
-svg=${1:-$root/app/assets/board.svg}
-out=${2:-$root/app/assets/board.jpg}
-
-readonly WIDTH=600
-readonly HEIGHT=622
-readonly DPI=72
-quality=${QUALITY:-90}
-max_bytes=${MAX_BYTES:-153600}
-
 die() { echo "render-board: $*" >&2; exit 1; }
+
+scale=${SCALE:-1}
+case $scale in
+    1) default_out=$root/app/assets/board.jpg ;;
+    2|3) default_out=$root/app/assets/board@${scale}x.jpg ;;
+    *) die "SCALE is $scale, want 1, 2 or 3" ;;
+esac
+
+svg=${1:-$root/app/assets/board.svg}
+out=${2:-$default_out}
+
+readonly WIDTH=$(( 600 * scale ))
+readonly HEIGHT=$(( 622 * scale ))
+readonly DPI=$(( 72 * scale ))
+quality=${QUALITY:-90}
+max_bytes=${MAX_BYTES:-$(( 153600 * scale * scale ))}
 
 command -v rsvg-convert >/dev/null 2>&1 ||
     die "rsvg-convert not found (install librsvg2-bin)"

@@ -164,6 +164,15 @@ void THeadlessPlatform::ResizeScreen(int width, int height) {
   ProcessMessages();
 }
 
+void THeadlessPlatform::SetPixelRatio(double ratio) {
+  FPixelRatio = ratio;
+  if (Application && Screen)
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (TCustomForm* form = Screen->Forms(i); form->HasNativeHandle())
+        (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, ratio));
+  ProcessMessages();
+}
+
 THeadlessPlatform::~THeadlessPlatform() {
   if (GCounting == &FCrossings) GCounting = nullptr;
 }
@@ -188,7 +197,10 @@ TFrameMetrics THeadlessPlatform::FrameOf(TFormBorderStyle style, bool hasMenu) {
 
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
   Down("CreateFormHandle");
-  return std::make_unique<THeadlessForm>(form);
+  auto handle = std::make_unique<THeadlessForm>(form);
+  if (Application && form->PixelRatio() != FPixelRatio)
+    (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, FPixelRatio));
+  return handle;
 }
 std::unique_ptr<IWindowHandle> THeadlessPlatform::CreateSurfaceHandle(TWinControl* c, IWindowHandle*) {
   Down("CreateSurfaceHandle");

@@ -77,6 +77,11 @@ class THeadlessPlatform : public IPlatform {
   // The screen and the desktop take a new size while the program runs, and the core is
   // told (as the Qt backend tells it of a screen resized with xrandr); then the loop runs.
   void ResizeScreen(int width, int height);
+  // Device pixels per logical pixel of the virtual screen (1 at first). Forms with a handle
+  // are told at once and forms are told when their handle is made, as the Qt backend
+  // tells them of their screen's ratio; then the loop runs.
+  void SetPixelRatio(double ratio);
+  double PixelRatio() const { return FPixelRatio; }
   // Puts the cursor somewhere without telling the core (a move the loop has not seen yet).
   void SetCursorPos(TPoint p) { FCursor = p; }
   // Moves the clock; due timers fire in time order, and the loop runs after each tick.
@@ -150,6 +155,7 @@ class THeadlessPlatform : public IPlatform {
     unsigned Order;
   };
   TSize FScreen;
+  double FPixelRatio = 1.0;
   TSize FDesktop;
   TPoint FCursor{-1, -1};
   unsigned FNow = 1000;

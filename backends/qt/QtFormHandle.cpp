@@ -76,6 +76,7 @@ TQtFormHandle::TQtFormHandle(TQtPlatform& platform, TCustomForm* form) : TQtWind
   FWidget = FWindow;
   FClient = new TQtSurfaceWidget(platform, form, FWindow);
   FPlatform.FormCreated(this);
+  SyncPixelRatio();
   FWindow->setWindowTitle(ToQString(form->Caption()));
   FWindow->setEnabled(form->Enabled());
   FMenuHeight = form->Menu() ? FPlatform.MenuBarHeight() : 0;
@@ -191,6 +192,14 @@ bool TQtFormHandle::MeasureFrame(TFrameMetrics& metrics, QRect& outer) const {
   metrics = TFrameMetrics{margins.left(), margins.top() + MenuHeight(), margins.right(), margins.bottom()};
   outer = inner.marginsAdded(margins);
   return true;
+}
+
+void TQtFormHandle::SyncPixelRatio() {
+  if (!FWindow || !Application) return;
+  const double ratio = FWindow->devicePixelRatio();
+  if (ratio == FForm->PixelRatio()) return;
+  TCustomForm* form = FForm;
+  FPlatform.Guard([form, ratio] { Application->PixelRatioChanged(form, ratio); });
 }
 
 void TQtFormHandle::SyncFromWindow() {

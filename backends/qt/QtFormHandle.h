@@ -71,6 +71,9 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   // The window moved, was resized or changed its state: takes in the frame once the window
   // system has drawn it and reports what the user did.
   void SyncFromWindow();
+  // Tells the core the device pixel ratio of the window's screen when it differs from the
+  // form's (the first time, and after a move to a screen of another scale).
+  void SyncPixelRatio();
   // The window system showed or stopped showing the window (Qt's expose state changed).
   void ExposureChanged(bool exposed);
   void LayoutChildren();

@@ -233,9 +233,19 @@ void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {
     // The core keeps the fourth byte of each pixel 0xFF, as Qt's RGB32 wants it (an ARGB
     // target would otherwise take the pixels for transparent): the surface is shown as it
     // is, without a copy.
-    const QImage image(reinterpret_cast<const uchar*>(surface->Bits()), surface->Width(), surface->Height(),
-                       static_cast<qsizetype>(surface->Width()) * 4, QImage::Format_RGB32);
-    painter.drawImage(part.topLeft(), image, part);
+    QImage image(reinterpret_cast<const uchar*>(surface->Bits()), surface->PixelWidth(), surface->PixelHeight(),
+                 static_cast<qsizetype>(surface->PixelWidth()) * 4, QImage::Format_RGB32);
+    if (surface->PixelRatio() == 1.0) {
+      painter.drawImage(part.topLeft(), image, part);
+    } else {
+      // Device pixels: the whole surface at its origin, one device pixel to one, clipped to
+      // the part to show (a part on its own would be scaled again at fractional ratios).
+      image.setDevicePixelRatio(surface->PixelRatio());
+      painter.save();
+      painter.setClipRect(part);
+      painter.drawImage(QPointF(0, 0), image);
+      painter.restore();
+    }
   }
   const QRegion rest = QRegion(area) - QRegion(covered);
   for (const QRect& r : rest) painter.fillRect(r, ToQColor(c->Color()));

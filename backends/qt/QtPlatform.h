@@ -35,6 +35,8 @@ class TQtTextService : public ITextService {
  public:
   TSize TextExtent(const TFont& font, const String& text) override;
   void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) override;
+  void TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text,
+                     double ratio) override;
 
  private:
   const QFont& FontFor(const TFont& font);

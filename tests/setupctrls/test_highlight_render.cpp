@@ -4,6 +4,7 @@
 // marker takes from its parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -192,6 +193,101 @@ TEST(HighlightLooks, ShadingKeepsTheSpareByteExceptWhereTheBrightBandTurnsWhite)
   EXPECT_EQ(image.ScanLine(32)[4 * 32 + 3], 0x7F);  // centre: the picture's own byte
   EXPECT_EQ(image.ScanLine(32)[4 * 60 + 3], 0xFF);  // radius 0.875: mixed into white
   EXPECT_EQ(image.ScanLine(0)[4 * 0 + 3], 0x7F);
+}
+
+// ---------------------------------------------------------------------------------------
+// At a screen's pixel ratio: the looks are shaded on the device pixels beneath the marker,
+// the ring's geometry scaled to them.
+
+// The 9 x 7 marker above at ratio 2: 18 x 14 device pixels, the ellipse inscribed in them
+// (sx = 2/17, sy = 2/13), not the 9 x 7 one doubled.
+TEST(HighlightLooksScaled, ExactlyTheDevicePixelsInsideTheScaledEllipseChange) {
+  BoardScene scene(clBlack);
+  scene.Ui.SetPixelRatio(2.0);
+  TBoardHighlight* h = scene.Add(3, 4, 9, 7);
+  scene.ShowAndPaint();
+  const std::string expected =
+      "..................\n"
+      "....##########....\n"
+      "...############...\n"
+      "..##############..\n"
+      ".################.\n"
+      ".################.\n"
+      ".################.\n"
+      ".################.\n"
+      ".################.\n"
+      ".################.\n"
+      "..##############..\n"
+      "...############...\n"
+      "....##########....\n"
+      "..................\n";
+  for (TLook look : {lkNormal, lkHot, lkBright}) {
+    const TBitmap& image = LookOf(*h, look);
+    ASSERT_EQ(image.PixelWidth(), 18) << kLookNames[look];
+    ASSERT_EQ(image.PixelHeight(), 14) << kLookNames[look];
+    std::string changed;
+    for (int y = 0; y < 14; ++y) {
+      for (int x = 0; x < 18; ++x) changed += PixelOf(image, x, y) == clBlack ? '.' : '#';
+      changed += '\n';
+    }
+    EXPECT_EQ(changed, expected) << kLookNames[look];
+  }
+}
+
+// Over a picture of many colours: each look is the shading rule applied to the device
+// pixels the board shows beneath the marker, and the surface shows the look there.
+TEST(HighlightLooksScaled, TheLooksShadeTheDevicePixelsBeneathAndShowOnTheSurface) {
+  BoardScene scene(-1);
+  scene.Ui.SetPixelRatio(2.0);
+  TBoardHighlight* h = scene.Add(20, 30);
+  scene.ShowAndPaint();
+  // The board's picture is of ratio 1 here: each of its pixels covers 2 x 2 device pixels.
+  const struct {
+    TLook Look;
+    float Strength;
+    bool Bright;
+  } looks[] = {{lkNormal, h->NormalAlpha(), false}, {lkHot, h->HotAlpha(), false}, {lkBright, h->BrightAlpha(), true}};
+  for (const auto& l : looks) {
+    TBitmap expected;
+    expected.SetPixelRatio(2.0);
+    expected.SetSize(65, 65);
+    for (int y = 0; y < 130; ++y)
+      for (int x = 0; x < 130; ++x) expected.Bits()[y * 130 + x] = ColorToPixel(Pattern(20 + x / 2, 30 + y / 2));
+    ShadeRing(expected, 129, 129, l.Strength, h->RingColor(), l.Bright);
+    const TBitmap& look = LookOf(*h, l.Look);
+    ASSERT_EQ(look.PixelWidth(), 130);
+    long differing = 0;
+    for (int i = 0; i < 130 * 130; ++i) differing += look.Bits()[i] != expected.Bits()[i];
+    EXPECT_EQ(differing, 0) << kLookNames[l.Look];
+  }
+  const TBitmap& surface = *scene.Board->Surface();
+  ASSERT_EQ(surface.PixelRatio(), 2.0);
+  long differing = 0;
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 130; ++x)
+      differing += surface.Bits()[(60 + y) * surface.PixelWidth() + 40 + x] != h->NormalImage().Bits()[y * 130 + x];
+  EXPECT_EQ(differing, 0);
+}
+
+// A window moved to a screen of another ratio: the looks are made again at the new ratio,
+// and back at ratio 1 they are those a marker painted at ratio 1 has, bit for bit.
+TEST(HighlightLooksScaled, ANewRatioMakesTheLooksAgain) {
+  BoardScene plain(-1);
+  TBoardHighlight* reference = plain.Add(20, 30);
+  plain.ShowAndPaint();
+
+  BoardScene scene(-1);
+  TBoardHighlight* h = scene.Add(20, 30);
+  scene.ShowAndPaint();
+  scene.Ui.SetPixelRatio(2.0);
+  EXPECT_EQ(h->HotImage().PixelWidth(), 130);
+  scene.Ui.SetPixelRatio(1.0);
+  for (TLook look : {lkNormal, lkHot, lkBright}) {
+    const TBitmap& a = LookOf(*h, look);
+    const TBitmap& b = LookOf(*reference, look);
+    ASSERT_EQ(a.PixelWidth(), 65);
+    EXPECT_TRUE(std::equal(a.Bits(), a.Bits() + 65 * 65, b.Bits())) << kLookNames[look];
+  }
 }
 
 // ---------------------------------------------------------------------------------------

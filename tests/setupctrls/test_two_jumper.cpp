@@ -232,6 +232,61 @@ TEST_F(TwoJumperFixture, OrientationTurnsTheUprightDrawingPixelByPixel) {
 }
 
 // ---------------------------------------------------------------------------------------
+// At a screen's pixel ratio
+
+// The device pixels of a rectangle of a surface (logical coordinates) as text.
+std::string DevicePicture(TWinControl& parent, const TRect& area) {
+  TBitmap& surface = *parent.Surface();
+  const TRect d = DeviceRect(area, surface.PixelRatio());
+  std::string text;
+  for (int y = d.Top; y < d.Bottom; ++y) {
+    for (int x = d.Left; x < d.Right; ++x) {
+      const TColor c = PixelToColor(surface.Bits()[static_cast<std::size_t>(y) * surface.PixelWidth() + x]);
+      char ch = '?';
+      for (const auto& [k, colour] : Palette())
+        if (ColorToRGB(colour) == c) ch = k;
+      text += ch;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// At ratio 2 the jumper is drawn over 68 x 36 device pixels: the outline two device pixels
+// thick and the pins round at that resolution (the 5 x 5 logical pin doubled would be
+// 6, 6, 10, 10, 10, 10, 10, 10, 6, 6 pixels wide); turned, it is the upright drawing turned.
+TEST_F(TwoJumperFixture, AtRatioTwoTheDrawingIsMadeAtDeviceResolution) {
+  ui.SetPixelRatio(2.0);
+  TTwoJumper* upright = AddJumper(5, 7);
+  Painted(upright);
+  ASSERT_EQ(panel->Surface()->PixelRatio(), 2.0);
+  const std::string device = DevicePicture(*panel, upright->BoundsRect());
+  ASSERT_EQ(device.size(), 69u * 36u);
+  const std::string firstPin = DevicePicture(*panel, Bounds(5 + 8, 7 + 6, 5, 5));
+  EXPECT_EQ(firstPin,
+            "gggyyyyggg\n"
+            "gyyyyyyyyg\n"
+            "gyyyyyyyyg\n"
+            "yyyyyyyyyy\n"
+            "yyyyyyyyyy\n"
+            "yyyyyyyyyy\n"
+            "yyyyyyyyyy\n"
+            "gyyyyyyyyg\n"
+            "gyyyyyyyyg\n"
+            "gggyyyyggg\n");
+  // The outline along the top, two device pixels thick, then the body.
+  EXPECT_EQ(device.substr(0, 69), std::string(68, '-') + "\n");
+  EXPECT_EQ(device.substr(69 * 2 + 20, 28), std::string(28, '#'));
+  EXPECT_EQ(device.substr(69 * 3 + 20, 28), std::string(28, '#'));
+  EXPECT_EQ(device.substr(69 * 4 + 20, 28), std::string(28, 'g'));
+
+  TTwoJumper* turned = AddJumper(50, 0, 18, 34);
+  turned->SetOrientation(otRight);
+  Painted(turned);
+  EXPECT_EQ(DevicePicture(*panel, turned->BoundsRect()), TurnPicture(device, otRight));
+}
+
+// ---------------------------------------------------------------------------------------
 // Orientation changes
 
 TEST_F(TwoJumperFixture, ChangingBetweenPairsAfterAPaintExchangesTheBoundsAtTheNextPaint) {

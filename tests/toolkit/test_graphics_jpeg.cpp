@@ -288,6 +288,88 @@ TEST_F(JpegLimitsTest, TheScansTogetherPassOverABoundedNumberOfBlocks) {
 
 // A bitmap takes another's pixels and size; the other is left empty and both canvases
 // draw on their own pixels.
+// A picture with the same picture at twice and three times its size, each in a colour of
+// its own, so that the stream decoded shows.
+struct TResolutions {
+  std::vector<std::uint8_t> One = EncodeJpeg(8, 6, false, false, [](int, int) { return RGB(200, 0, 0); });
+  std::vector<std::uint8_t> Two = EncodeJpeg(16, 12, false, true, [](int, int) { return RGB(0, 200, 0); });
+  std::vector<std::uint8_t> Three = EncodeJpeg(24, 18, false, false, [](int, int) { return RGB(0, 0, 200); });
+  TJPEGImage Jpeg;
+  TResolutions() {
+    Jpeg.LoadFromBytes(One);
+    Jpeg.AddResolution(3, Three);
+    Jpeg.AddResolution(2, Two);
+  }
+};
+
+TColor CentreOf(const TBitmap& bitmap) {
+  return PixelToColor(bitmap.Bits()[static_cast<std::size_t>(bitmap.PixelHeight() / 2) * bitmap.PixelWidth() +
+                                    bitmap.PixelWidth() / 2]);
+}
+
+TEST(JpegTest, ARatioIsDrawnFromTheNearestResolutionNotBelowIt) {
+  TResolutions r;
+  const struct {
+    double Ratio;
+    int PixelWidth, PixelHeight;
+    TColor Colour;
+  } cases[] = {{1.0, 8, 6, RGB(200, 0, 0)},   {2.0, 16, 12, RGB(0, 200, 0)}, {1.5, 12, 9, RGB(0, 200, 0)},
+               {1.25, 10, 8, RGB(0, 200, 0)}, {3.0, 24, 18, RGB(0, 0, 200)}, {2.5, 20, 15, RGB(0, 0, 200)},
+               {4.0, 32, 24, RGB(0, 0, 200)}};
+  for (const auto& c : cases) {
+    const TBitmap& b = r.Jpeg.BitmapAt(c.Ratio);
+    EXPECT_EQ(b.Width(), 8) << c.Ratio;
+    EXPECT_EQ(b.Height(), 6) << c.Ratio;
+    EXPECT_EQ(b.PixelRatio(), c.Ratio);
+    EXPECT_EQ(b.PixelWidth(), c.PixelWidth) << c.Ratio;
+    EXPECT_EQ(b.PixelHeight(), c.PixelHeight) << c.Ratio;
+    EXPECT_TRUE(Near(CentreOf(b), c.Colour, 3)) << c.Ratio;
+  }
+  // One decoded copy, of the ratio last asked for.
+  EXPECT_EQ(r.Jpeg.Bitmap().PixelRatio(), 1.0);
+  EXPECT_TRUE(Near(CentreOf(r.Jpeg.Bitmap()), RGB(200, 0, 0), 3));
+
+  // Handed over at the target's ratio; drawn at the canvas's.
+  TBitmap surface;
+  surface.SetPixelRatio(2.0);
+  ASSERT_TRUE(r.Jpeg.MovePixelsTo(surface));
+  EXPECT_FALSE(r.Jpeg.HoldsPixels());
+  EXPECT_EQ(surface.Width(), 8);
+  EXPECT_EQ(surface.PixelWidth(), 16);
+  EXPECT_TRUE(Near(CentreOf(surface), RGB(0, 200, 0), 3));
+  TBitmap canvas;
+  canvas.SetPixelRatio(3.0);
+  canvas.SetSize(8, 6);
+  canvas.Canvas().Draw(0, 0, &r.Jpeg);
+  EXPECT_TRUE(Near(CentreOf(canvas), RGB(0, 0, 200), 3));
+  EXPECT_TRUE(Near(PixelToColor(canvas.Bits()[0]), RGB(0, 0, 200), 3));
+
+  // Copies keep the resolutions; a new picture has none.
+  TJPEGImage copy;
+  copy.Assign(&r.Jpeg);
+  EXPECT_TRUE(Near(CentreOf(copy.BitmapAt(2.0)), RGB(0, 200, 0), 3));
+  copy.LoadFromBytes(r.One);
+  EXPECT_TRUE(Near(CentreOf(copy.BitmapAt(2.0)), RGB(200, 0, 0), 3));
+}
+
+TEST(JpegTest, AResolutionOfAnotherSizeOrScaleIsRefused) {
+  TResolutions r;
+  const std::vector<std::uint8_t> broken(r.Two.begin(), r.Two.begin() + 12);
+  const struct {
+    const char* Name;
+    int Scale;
+    const std::vector<std::uint8_t>& Data;
+  } cases[] = {{"twice the size given for three times", 3, r.Two},
+               {"the picture's own size", 2, r.One},
+               {"a scale below 2", 1, r.One},
+               {"a broken header", 2, broken}};
+  for (const auto& c : cases) EXPECT_THROW(r.Jpeg.AddResolution(c.Scale, c.Data), EInvalidGraphic) << c.Name;
+  // The ones given before stay.
+  EXPECT_TRUE(Near(CentreOf(r.Jpeg.BitmapAt(2.0)), RGB(0, 200, 0), 3));
+  TJPEGImage empty;
+  EXPECT_THROW(empty.AddResolution(2, r.Two), EInvalidGraphic);
+}
+
 TEST(BitmapTest, TakePixelsMovesThePixelsAndEmptiesTheSource) {
   TBitmap source(5, 4);
   source.Canvas().SetPixels(4, 3, clRed);

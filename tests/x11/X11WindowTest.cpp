@@ -103,9 +103,9 @@ class X11Window : public ::testing::Test {
   }
 
   // Starts the program and waits for its main window; FMenuBar is the menu bar's height.
-  void Start(std::vector<std::string> options = {}, bool closeHelp = true) {
+  void Start(std::vector<std::string> options = {}, bool closeHelp = true, const std::vector<std::string>& env = {}) {
     options.insert(options.begin(), SETTINGS_X11_PROBE);
-    FX->Launch(options);
+    FX->Launch(options, env);
     const std::string line = FX->ReadLine(30000);
     ASSERT_EQ(line.rfind("menubar ", 0), 0u) << "the program said: '" << line << "'";
     FMenuBar = std::stoi(line.substr(8));
@@ -375,6 +375,78 @@ namespace {
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The share of the aligned 2 x 2 blocks of device pixels in `area` whose four pixels are
+// not all one colour: none in a picture made at half the resolution and doubled.
+double BlocksDifferingInside(const TXImage& screen, const TXRect& area) {
+  long blocks = 0, differing = 0;
+  for (int y = area.Y; y + 1 < area.Y + area.H; y += 2)
+    for (int x = area.X; x + 1 < area.X + area.W; x += 2) {
+      const std::uint32_t p = screen.At(x, y);
+      ++blocks;
+      if (screen.At(x + 1, y) != p || screen.At(x, y + 1) != p || screen.At(x + 1, y + 1) != p) ++differing;
+    }
+  return blocks == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(blocks);
+}
+
+// At scale 2 (QT_SCALE_FACTOR=2 on a 2560 x 2048 screen) the board shows the picture made
+// for that scale pixel for pixel, and the jumper drawings are drawn at device resolution.
+TEST_F(X11Window, AtScaleTwoTheBoardAndAJumperAreDrawnAtDeviceResolution) {
+  FX.reset();
+  FX = std::make_unique<TX11Session>(2560, 2048);
+  ASSERT_TRUE(FX->Started()) << "Xvfb with openbox did not start";
+  FScreenW = 2560;
+  FScreenH = 2048;
+  Start({}, false, {"QT_SCALE_FACTOR=2"});
+  if (HasFatalFailure()) return;
+  ASSERT_NE(FX->WaitForWindow("Instructions for Settings utility", 30000), 0u);
+  FX->GrabSettled(20000);
+  // Start in the help window opens "Mode Settings": its jumpers show.
+  FX->PressKey("Return");
+  const Window popup = FX->WaitForWindow("Mode Settings", 20000);
+  ASSERT_NE(popup, 0u) << "Start opened no \"Mode Settings\"";
+  for (int i = 0; i < 200 && FX->WaitForWindow("Instructions for Settings utility", 0) != 0; ++i) TX11Session::Pause(50);
+  const TXImage screen = Settled();
+
+  std::ifstream in(SETTINGS_BOARD_2X_JPG, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(bytes);
+  const TPixelBuffer picture = jpeg.Bitmap().Buffer();
+  ASSERT_EQ(picture.Width, 2 * kBoardW);
+  auto pictureAt = [&](int x, int y) { return picture.Bits[static_cast<size_t>(y) * picture.Stride + x] & 0xFFFFFFu; };
+  // A strip that no marker and no popup covers: board rows 300 to 339, columns 0 to 439, in
+  // device pixels. Found by one of its rows, then compared whole.
+  const TXRect strip{0, 600, 880, 80};
+  const TXRect client = FX->ClientRect(FMain);
+  int left = -1, top = -1;
+  for (int y = client.Y; y + strip.Y + strip.H <= client.Y + client.H && left < 0; ++y)
+    for (int x = client.X; x + strip.X + strip.W <= client.X + client.W && left < 0; ++x) {
+      bool row = true;
+      for (int i = 0; i < 128 && row; ++i) row = screen.At(x + strip.X + 200 + i, y + strip.Y) == pictureAt(strip.X + 200 + i, strip.Y);
+      if (row) {
+        left = x;
+        top = y;
+      }
+    }
+  if (left < 0) KeepShot(screen, "scale2-board");
+  ASSERT_GE(left, 0) << "the picture made for scale 2 is nowhere on the screen";
+  long wrong = 0;
+  for (int y = strip.Y; y < strip.Y + strip.H; ++y)
+    for (int x = strip.X; x < strip.X + strip.W; ++x) wrong += screen.At(left + x, top + y) != pictureAt(x, y);
+  EXPECT_EQ(wrong, 0) << "the strip differs from the picture made for scale 2";
+  EXPECT_GE(BlocksDifferingInside(screen, TXRect{left + strip.X, top + strip.Y, strip.W, strip.H}), 0.15);
+
+  // The mode jumper at (88, 16) of the panel, the panel at the popup's client origin.
+  const TXRect popupClient = FX->ClientRect(popup);
+  const TXRect jumper{popupClient.X + 2 * 88, popupClient.Y + 2 * 16, 2 * 43, 2 * 18};
+  long pins = 0;
+  for (int y = jumper.Y; y < jumper.Y + jumper.H; ++y)
+    for (int x = jumper.X; x < jumper.X + jumper.W; ++x) pins += screen.At(x, y) == 0xFFFF00u;
+  if (pins == 0) KeepShot(screen, "scale2-popup");
+  ASSERT_GT(pins, 0) << "no jumper drawing where the mode jumper lies";
+  EXPECT_GE(BlocksDifferingInside(screen, jumper), 0.02);
 }
 
 TEST_F(X11Window, HelpOpensCentredAndOnTopAndStartOpensModeSettingsWithOnlyACloseButton) {

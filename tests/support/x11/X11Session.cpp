@@ -225,10 +225,11 @@ void TX11Session::Stop() {
   End(FServer);
 }
 
-void TX11Session::Launch(const std::vector<std::string>& argv) {
+void TX11Session::Launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   int fds[2];
   if (pipe(fds) != 0) return;
   std::vector<std::string> env{"DISPLAY=" + FName, "QT_QPA_PLATFORM=xcb"};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   FProgram = Spawn(argv, env, fds[1], -1);
   close(fds[1]);
   FOutput = fds[0];

@@ -36,9 +36,9 @@ class TX11Session {
   Display* Dpy() const { return FDisplay; }
   const std::string& Name() const { return FName; }
 
-  // Starts a program on the display (QT_QPA_PLATFORM=xcb); its standard output is read
-  // with ReadLine.
-  void Launch(const std::vector<std::string>& argv);
+  // Starts a program on the display (QT_QPA_PLATFORM=xcb, and `env`, NAME=VALUE each); its
+  // standard output is read with ReadLine.
+  void Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   // The next line the program printed, waiting at most timeoutMs; "" when none came.
   std::string ReadLine(int timeoutMs);
   bool ProgramRunning();
