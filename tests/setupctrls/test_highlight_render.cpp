@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
@@ -272,9 +273,18 @@ TEST(HighlightLooksScaled, TheLooksShadeTheDevicePixelsBeneathAndShowOnTheSurfac
 // A window moved to a screen of another ratio: the looks are made again at the new ratio,
 // and back at ratio 1 they are those a marker painted at ratio 1 has, bit for bit.
 TEST(HighlightLooksScaled, ANewRatioMakesTheLooksAgain) {
-  BoardScene plain(-1);
-  TBoardHighlight* reference = plain.Add(20, 30);
-  plain.ShowAndPaint();
+  // The looks of a marker painted at ratio 1 only (one toolkit session at a time).
+  std::vector<std::vector<std::uint32_t>> reference;
+  {
+    BoardScene plain(-1);
+    TBoardHighlight* h = plain.Add(20, 30);
+    plain.ShowAndPaint();
+    for (TLook look : {lkNormal, lkHot, lkBright}) {
+      const TBitmap& b = LookOf(*h, look);
+      ASSERT_EQ(b.PixelWidth(), 65);
+      reference.emplace_back(b.Bits(), b.Bits() + 65 * 65);
+    }
+  }
 
   BoardScene scene(-1);
   TBoardHighlight* h = scene.Add(20, 30);
@@ -282,11 +292,11 @@ TEST(HighlightLooksScaled, ANewRatioMakesTheLooksAgain) {
   scene.Ui.SetPixelRatio(2.0);
   EXPECT_EQ(h->HotImage().PixelWidth(), 130);
   scene.Ui.SetPixelRatio(1.0);
+  int i = 0;
   for (TLook look : {lkNormal, lkHot, lkBright}) {
     const TBitmap& a = LookOf(*h, look);
-    const TBitmap& b = LookOf(*reference, look);
     ASSERT_EQ(a.PixelWidth(), 65);
-    EXPECT_TRUE(std::equal(a.Bits(), a.Bits() + 65 * 65, b.Bits())) << kLookNames[look];
+    EXPECT_TRUE(std::equal(a.Bits(), a.Bits() + 65 * 65, reference[i++].begin())) << kLookNames[look];
   }
 }
 
