@@ -143,8 +143,13 @@ void TBoardHighlight::SetHighlightType(THighlightType value) {
 // Painting
 
 void TBoardHighlight::PrepareFirstPaint() {
-  if (FPrepared) return;
-  Prepare();
+  RenderImages();
+  if (TWinControl* board = BoardImageParent()) {
+    FMenu = static_cast<TBoardImage*>(board)->Menu();
+    BuildMenu();
+  } else {
+    FMenu = nullptr;
+  }
   FPrepared = true;
 }
 
@@ -164,16 +169,6 @@ void TBoardHighlight::Paint() {
 bool TBoardHighlight::PaintsOpaque() const {
   return FPrepared && FLookSize.cx == Width() && FLookSize.cy == Height() && Width() > 0 && Height() > 0 &&
          (!Parent() || FLookRatio == Parent()->SurfacePixelRatio());
-}
-
-void TBoardHighlight::Prepare() {
-  RenderImages();
-  if (TWinControl* board = BoardImageParent()) {
-    FMenu = static_cast<TBoardImage*>(board)->Menu();
-    BuildMenu();
-  } else {
-    FMenu = nullptr;
-  }
 }
 
 void TBoardHighlight::RenderImages() {

@@ -140,7 +140,6 @@ class TBoardHighlight : public TGraphicControl {
   // looks; takes the menu from a parent board image and adds the menu entry, or takes no
   // menu under any other parent.
   void PrepareFirstPaint() override;
-  void Prepare();
   // Each look sized to the marker, copied from the picture beneath (the marker's canvas
   // during its paint) and shaded with its strength. The shading of a look waits until it
   // is first shown or read, with the colour and strength of the first paint: the pixels

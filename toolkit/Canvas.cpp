@@ -270,41 +270,16 @@ void TCanvas::FrameRect(const TRect& r) {
 
 void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
 
-// Bresenham's line from the pen position; the end point is not drawn. Over device pixels
-// the line runs between the device pixels of its ends, each of its points a square about
-// one logical pixel wide; the squares stop where they would reach into the end point.
-void TCanvas::LineTo(int x, int y) {
-  const TPoint from = FPenPos;
-  FPenPos = TPoint{x, y};
-  if (!HasTarget() || FPen->Style() == psClear) return;
-  const std::uint32_t pixel = ColorToPixel(FPen->Color());
-  if (FRatio != 1.0) {
-    const Coord t = std::max(1, DeviceLength(1));
-    Coord px = DeviceLength(from.X), py = DeviceLength(from.Y);
-    const Coord ex = DeviceLength(x), ey = DeviceLength(y);
-    const Coord dx = std::abs(ex - px), dy = -std::abs(ey - py);
-    const Coord sx = px < ex ? 1 : -1, sy = py < ey ? 1 : -1;
-    Coord err = dx + dy;
-    while (px != ex || py != ey) {
-      if (std::max(std::abs(ex - px), std::abs(ey - py)) >= t) FillDevice(px, py, px + t, py + t, pixel);
-      const Coord e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        px += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        py += sy;
-      }
-    }
-    return;
-  }
-  Coord px = from.X, py = from.Y;
-  const Coord dx = std::abs(static_cast<Coord>(x) - px), dy = -std::abs(static_cast<Coord>(y) - py);
-  const Coord sx = px < x ? 1 : -1, sy = py < y ? 1 : -1;
+namespace {
+
+// Bresenham's walk from (px, py) towards (ex, ey): `plot` gets every point but the end.
+template <typename F>
+void WalkLine(Coord px, Coord py, Coord ex, Coord ey, F plot) {
+  const Coord dx = std::abs(ex - px), dy = -std::abs(ey - py);
+  const Coord sx = px < ex ? 1 : -1, sy = py < ey ? 1 : -1;
   Coord err = dx + dy;
-  while (px != x || py != y) {
-    PutPixel(static_cast<int>(px), static_cast<int>(py), pixel);
+  while (px != ex || py != ey) {
+    plot(px, py);
     const Coord e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -315,6 +290,28 @@ void TCanvas::LineTo(int x, int y) {
       py += sy;
     }
   }
+}
+
+}  // namespace
+
+// Bresenham's line from the pen position; the end point is not drawn. Over device pixels
+// the line runs between the device pixels of its ends, each of its points a square about
+// one logical pixel wide; the squares stop where they would reach into the end point.
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = FPenPos;
+  FPenPos = TPoint{x, y};
+  if (!HasTarget() || FPen->Style() == psClear) return;
+  const std::uint32_t pixel = ColorToPixel(FPen->Color());
+  if (FRatio != 1.0) {
+    const Coord t = std::max(1, DeviceLength(1));
+    const Coord ex = DeviceLength(x), ey = DeviceLength(y);
+    WalkLine(DeviceLength(from.X), DeviceLength(from.Y), ex, ey, [&](Coord px, Coord py) {
+      if (std::max(std::abs(ex - px), std::abs(ey - py)) >= t) FillDevice(px, py, px + t, py + t, pixel);
+    });
+    return;
+  }
+  WalkLine(from.X, from.Y, x, y,
+           [&](Coord px, Coord py) { PutPixel(static_cast<int>(px), static_cast<int>(py), pixel); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -103,22 +103,31 @@ struct TDecompressGuard {
   throw EInvalidGraphic(String("JPEG error #") + std::to_string(error.Manager.msg_code) + ": " + error.Message);
 }
 
-// The size a stream's header declares; raises EInvalidGraphic when the header is broken.
-TSize ReadSize(std::span<const std::uint8_t> data) {
+// Reads a stream's header into `info`, which reports its errors to `error` and, when
+// `progress` is given, its progress there; raises EInvalidGraphic when the stream is empty
+// or its header broken. The caller's TDecompressGuard releases `info`.
+void ReadHeader(jpeg_decompress_struct& info, TJpegError& error, std::span<const std::uint8_t> data,
+                jpeg_progress_mgr* progress) {
   if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
-  jpeg_decompress_struct info{};
-  TJpegError error{};
   info.err = jpeg_std_error(&error.Manager);
   error.Manager.error_exit = JpegErrorExit;
   error.Manager.emit_message = JpegEmitMessage;
   error.Manager.output_message = JpegOutputMessage;
-  TDecompressGuard guard{&info};
   auto readHeader = [&] {
     jpeg_create_decompress(&info);
+    info.progress = progress;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
   };
   if (!Guarded(&error, readHeader)) RaiseJpegError(error);
+}
+
+// The size a stream's header declares; raises EInvalidGraphic when the header is broken.
+TSize ReadSize(std::span<const std::uint8_t> data) {
+  jpeg_decompress_struct info{};
+  TJpegError error{};
+  TDecompressGuard guard{&info};
+  ReadHeader(info, error, data, nullptr);
   return TSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
 }
 
@@ -126,24 +135,12 @@ TSize ReadSize(std::span<const std::uint8_t> data) {
 // `eighths` below 8 has libjpeg scale the picture down to that many eighths of its size
 // as it decodes (each side rounded up).
 std::unique_ptr<TBitmap> Decode(std::span<const std::uint8_t> data, bool& progressive, unsigned eighths = 8) {
-  if (data.empty()) throw EInvalidGraphic("JPEG error: empty stream");
   jpeg_decompress_struct info{};
   TJpegError error{};
-  info.err = jpeg_std_error(&error.Manager);
-  error.Manager.error_exit = JpegErrorExit;
-  error.Manager.emit_message = JpegEmitMessage;
-  error.Manager.output_message = JpegOutputMessage;
   TScanCounter progress{};
   progress.Manager.progress_monitor = JpegProgress;
   TDecompressGuard guard{&info};
-
-  auto readHeader = [&] {
-    jpeg_create_decompress(&info);
-    info.progress = &progress.Manager;
-    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-  };
-  if (!Guarded(&error, readHeader)) RaiseJpegError(error);
+  ReadHeader(info, error, data, &progress.Manager);
   // The header alone declares the size; nothing of the picture's data is decoded before
   // this check.
   const std::uint64_t pixels = std::uint64_t{info.image_width} * std::uint64_t{info.image_height};

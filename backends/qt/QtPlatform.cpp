@@ -56,6 +56,11 @@ TSize TQtTextService::TextExtent(const TFont& font, const String& text) {
 }
 
 void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) {
+  TextOutScaled(target, clip, x, y, font, text, 1.0);
+}
+
+void TQtTextService::TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
+                                   const String& text, double ratio) {
   if (target.Bits == nullptr || target.Width <= 0 || target.Height <= 0 || text.empty()) return;
   const QRect area = ToQRect(clip) & QRect(0, 0, target.Width, target.Height);
   if (area.isEmpty()) return;
@@ -63,31 +68,17 @@ void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int
   QImage image(reinterpret_cast<uchar*>(target.Bits), target.Width, target.Height, target.Stride * 4, QImage::Format_RGB32);
   QPainter painter(&image);
   painter.setClipRect(area);
+  if (ratio != 1.0) {
+    // The logical text scaled at its place: the glyphs are drawn at the device size.
+    painter.translate(x, y);
+    painter.scale(ratio, ratio);
+    x = 0;
+    y = 0;
+  }
   const QFont& qf = FontFor(font);
   painter.setFont(qf);
   painter.setPen(ToQColor(font.Color()));
   painter.drawText(x, y + QFontMetrics(qf).ascent(), ToQString(text));
-}
-
-void TQtTextService::TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
-                                   const String& text, double ratio) {
-  if (ratio == 1.0) {
-    TextOut(target, clip, x, y, font, text);
-    return;
-  }
-  if (target.Bits == nullptr || target.Width <= 0 || target.Height <= 0 || text.empty()) return;
-  const QRect area = ToQRect(clip) & QRect(0, 0, target.Width, target.Height);
-  if (area.isEmpty()) return;
-  QImage image(reinterpret_cast<uchar*>(target.Bits), target.Width, target.Height, target.Stride * 4, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.setClipRect(area);
-  // The logical text scaled at its place: the glyphs are drawn at the device size.
-  painter.translate(x, y);
-  painter.scale(ratio, ratio);
-  const QFont& qf = FontFor(font);
-  painter.setFont(qf);
-  painter.setPen(ToQColor(font.Color()));
-  painter.drawText(0, QFontMetrics(qf).ascent(), ToQString(text));
 }
 
 // ---- the platform -----------------------------------------------------------------------
