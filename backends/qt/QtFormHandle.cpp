@@ -72,7 +72,9 @@ void TQtFormWindow::resizeEvent(QResizeEvent* event) {
 
 TQtFormHandle::TQtFormHandle(TQtPlatform& platform, TCustomForm* form) : TQtWindowHandle(platform, form), FForm(form) {
   FFlags = FlagsForStyle();
-  FWindow = new TQtFormWindow(this, QtParentForStyle(), FFlags);
+  FWindow = FPlatform.TakeSpareWindow(this, QtParentForStyle(), FFlags);
+  FMadeAhead = FWindow != nullptr;
+  if (!FWindow) FWindow = new TQtFormWindow(this, QtParentForStyle(), FFlags);
   FWidget = FWindow;
   FClient = new TQtSurfaceWidget(platform, form, FWindow);
   FPlatform.FormCreated(this);
@@ -95,9 +97,11 @@ TQtFormHandle::~TQtFormHandle() {
   // The window itself goes with the base handle.
 }
 
-Qt::WindowFlags TQtFormHandle::FlagsForStyle() const {
+Qt::WindowFlags TQtFormHandle::FlagsForStyle() const { return FlagsFor(FForm->BorderStyle(), FForm->FormStyle()); }
+
+Qt::WindowFlags TQtFormHandle::FlagsFor(TFormBorderStyle borderStyle, TFormStyle formStyle) {
   Qt::WindowFlags f;
-  switch (FForm->BorderStyle()) {
+  switch (borderStyle) {
     case bsNone:
       f = Qt::Window | Qt::FramelessWindowHint;
       break;
@@ -117,7 +121,7 @@ Qt::WindowFlags TQtFormHandle::FlagsForStyle() const {
       f = Qt::Window;
       break;
   }
-  if (FForm->FormStyle() == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+  if (formStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
   return f;
 }
 
@@ -311,7 +315,9 @@ void TQtFormHandle::PushGeometry() {
     // The core placing a shown window anew is a new request: what comes after it is the
     // window system's answer to that, or the user's.
     if (FWindow->isVisible()) FEchoPending = false;
-    FWindow->move(framePos);
+    // A native window made ahead and not yet shown is placed by its client area; the window
+    // manager keeps that in place when it frames it.
+    FWindow->move(FMadeAhead ? framePos + QPoint(m.Left, captionTop) : framePos);
     FPlacedAt = framePos;
     FPlaced = true;
   }
@@ -346,6 +352,7 @@ void TQtFormHandle::VisibleChanged() {
   // Counted at every show: a window shown again is unframed until the window manager has
   // framed it anew, and its position is not taken from it meanwhile.
   if (!FWindow->isVisible()) {
+    FMadeAhead = false;
     FShownAt = FPlatform.TickCount();
     FEchoPending = true;
     // Qt hears of a hide only later: a window still exposed now is to be hidden first.

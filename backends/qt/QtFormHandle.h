@@ -27,6 +27,7 @@ class TQtFormWindow : public QWidget {
  public:
   TQtFormWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags);
   void Detach() { FHandle = nullptr; }
+  void Attach(TQtFormHandle* handle) { FHandle = handle; }
   TQtFormHandle* Handle() const { return FHandle; }
 
  protected:
@@ -47,6 +48,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   TCustomForm* Form() const { return FForm; }
   QWidget* Widget() const override { return FWindow; }
   QWidget* Container() const override { return FClient; }
+  // The window flags that stand for a form's border style and form style.
+  static Qt::WindowFlags FlagsFor(TFormBorderStyle borderStyle, TFormStyle formStyle);
   QMenuBar* MenuBar() const { return FMenuBar; }
 
   // ---- IWindowHandle / IFormHandle ----
@@ -115,6 +118,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   // to the window only when it differs (Qt's own idea of the frame may be out of date).
   QPoint FPlacedAt;
   bool FPlaced = false;
+  // The window was made ahead and has never been shown: Qt places it by its client area.
+  bool FMadeAhead = false;
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;

@@ -96,6 +96,9 @@ TQtPlatform::TQtPlatform() : FContext(std::make_unique<QObject>()), FFilter(std:
   FClock.start();
   // The core decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A tool window belongs to its owner's widget; making the tool window's native window
+  // must not turn the owner's menu bar and client area into native windows of their own.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   qApp->installEventFilter(FFilter.get());
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, FContext.get(), [this] { AboutToBlock(); });
@@ -256,7 +259,37 @@ void TQtPlatform::RunIdle() {
     if (Application) done = Application->Idle();
   });
   FInIdle = false;
-  if (!done) FIdleAgain->start();
+  if (!done)
+    FIdleAgain->start();
+  else
+    PrepareSpareWindow();
+}
+
+namespace {
+Qt::WindowFlags SpareWindowFlags() { return TQtFormHandle::FlagsFor(bsSizeToolWin, fsStayOnTop); }
+}  // namespace
+
+void TQtPlatform::PrepareSpareWindow() {
+  // Only X11 makes a native window dearly (round trips to the server, which the window
+  // manager is kept waiting on); one is made once the main window is on the screen.
+  static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (!x11 || !FSpareWanted || FSpare || FModal > 0) return;
+  QWidget* main = MainWindow();
+  if (!main || !main->isVisible() || !main->windowHandle() || !main->windowHandle()->isExposed()) return;
+  FSpareWanted = false;
+  FSpare = new TQtFormWindow(nullptr, main, SpareWindowFlags());
+  FSpare->winId();
+}
+
+TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags) {
+  // Compared with the flags asked for: Qt adds hints of its own to the flags it reports.
+  if (!FSpare || parent != FSpare->parentWidget() || flags != SpareWindowFlags()) return nullptr;
+  TQtFormWindow* window = FSpare;
+  FSpare = nullptr;
+  window->Attach(handle);
+  // The next one is made once the window just taken is on the screen and painted.
+  QTimer::singleShot(SpareWindowPause, FContext.get(), [this] { FSpareWanted = true; });
+  return window;
 }
 
 void TQtPlatform::PaintBeforeFrame() {

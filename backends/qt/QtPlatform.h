@@ -30,6 +30,7 @@ class QObject;
 class QTimer;
 class QWidget;
 class TQtFormHandle;
+class TQtFormWindow;
 
 class TQtTextService : public ITextService {
  public:
@@ -107,6 +108,12 @@ class TQtPlatform : public IPlatform {
   void ActivationRequested(QWidget* window);
   bool ActivationExpected(QWidget* window);
   int MenuBarHeight();
+  // A popup's kind of window (a stay-on-top tool window of the main window), made with its
+  // native window in idle time once the main window is on the screen, so the first popup
+  // shown does not wait for the window system. A form handle asking for that kind of
+  // window takes it (and a new one is made a moment later); otherwise nullptr.
+  TQtFormWindow* TakeSpareWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags);
+  static constexpr int SpareWindowPause = 500;
   // The widgets of the program's windows: a widget inside a form's window, or nullptr.
   TQtFormHandle* FormOfWidget(QWidget* widget) const;
 
@@ -114,6 +121,8 @@ class TQtPlatform : public IPlatform {
   class TEventFilter;
   friend class TEventFilter;
   void AboutToBlock();
+  // Idle time: the spare window, when one is wanted and the main window is shown.
+  void PrepareSpareWindow();
   void SyncWindows();
   bool IsFormWindow(QObject* object) const;
   bool FilterEvent(QObject* watched, QEvent* event);
@@ -133,6 +142,8 @@ class TQtPlatform : public IPlatform {
   std::map<TTimerToken, QTimer*> FTimers;
   std::vector<TQtFormHandle*> FForms;
   QTimer* FIdleAgain = nullptr;
+  QPointer<TQtFormWindow> FSpare;
+  bool FSpareWanted = true;
   QPointer<QWidget> FActivationRequest;
   unsigned FActivationTime = 0;
   bool FInIdle = false;

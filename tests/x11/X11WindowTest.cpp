@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <X11/Xutil.h>
+
 #include "tests/support/x11/X11Session.h"
 #include "toolkit/Graphics.h"
 
@@ -23,6 +25,10 @@ constexpr int kPanelLeft = 624, kPanelTop = 193;
 const TXRect kMarkers[] = {{152, 136, 121, 63}, {52, 560, 33, 64},  {148, 520, 81, 104}, {379, 143, 129, 57},
                            {264, 24, 73, 57},   {56, 0, 201, 121}, {344, 0, 217, 121}};
 constexpr int kModeMarkerX = 152 + 60, kModeMarkerY = 136 + 31;
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 std::vector<std::uint32_t> BoardPicture() {
   std::ifstream in(SETTINGS_BOARD_JPG, std::ios::binary);
@@ -282,6 +288,41 @@ TEST_F(X11Window, APopupShownAgainAndAgainStaysWhereItOpened) {
 // The user drags the pinned popup by its title bar with the window manager, closes it with
 // the close box and hovers the mode block again: it opens where the user left it, and
 // stays there when shown again.
+// Once the main window is on the screen, the program makes a popup's window ahead, unmapped;
+// the first popup the user opens is that window, in place.
+TEST_F(X11Window, TheFirstPopupOpensInAWindowMadeAheadAndInPlace) {
+  Start();
+  if (HasFatalFailure()) return;
+  // The program's unmapped tool windows besides the closed help window.
+  auto unmappedToolWindows = [&] {
+    std::vector<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(FX->Dpy(), DefaultRootWindow(FX->Dpy()), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      XTextProperty name{};
+      const bool help = XGetWMName(FX->Dpy(), children[i], &name) && name.value &&
+                        std::string(reinterpret_cast<char*>(name.value), name.nitems) == "Instructions for Settings utility";
+      if (name.value) XFree(name.value);
+      if (!help && XGetWindowAttributes(FX->Dpy(), children[i], &a) && a.map_state == IsUnmapped &&
+          Contains(FX->AtomNames(children[i], "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY"))
+        found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+  };
+  std::vector<Window> ahead;
+  for (int i = 0; i < 200 && ahead.empty(); ++i) {
+    ahead = unmappedToolWindows();
+    if (ahead.empty()) TX11Session::Pause(25);
+  }
+  ASSERT_FALSE(ahead.empty()) << "no window was made ahead";
+  ExpectModePopupInPlace();
+  const Window popup = FX->WaitForWindow("Mode Settings", 1000);
+  EXPECT_NE(std::find(ahead.begin(), ahead.end(), popup), ahead.end()) << "the popup has a window of its own";
+}
+
 TEST_F(X11Window, APopupTheUserMovedComesBackWhereItWasMoved) {
   Start();
   if (HasFatalFailure()) return;
@@ -372,10 +413,6 @@ TEST_F(X11Window, AUsersResizeRecentresTheBoard) {
 }  // namespace
 
 namespace {
-
-bool Contains(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // The share of the aligned 2 x 2 blocks of device pixels in `area` whose four pixels are
 // not all one colour: none in a picture made at half the resolution and doubled.
