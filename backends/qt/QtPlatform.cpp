@@ -284,6 +284,10 @@ void TQtPlatform::PrepareSpareWindow() {
 TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags) {
   // Compared with the flags asked for: Qt adds hints of its own to the flags it reports.
   if (!FSpare || parent != FSpare->parentWidget() || flags != SpareWindowFlags()) return nullptr;
+  // The window is placed by its client area with the frame the core expects (see
+  // TQtFormHandle::PushGeometry), which is whole logical pixels only at ratio 1: at other
+  // ratios the popup gets a window made at its first show, placed by its frame.
+  if (FSpare->devicePixelRatio() != 1.0) return nullptr;
   TQtFormWindow* window = FSpare;
   FSpare = nullptr;
   window->Attach(handle);
