@@ -291,8 +291,12 @@ TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* pare
   TQtFormWindow* window = FSpare;
   FSpare = nullptr;
   window->Attach(handle);
-  // The next one is made once the window just taken is on the screen and painted.
-  QTimer::singleShot(SpareWindowPause, FContext.get(), [this] { FSpareWanted = true; });
+  // The next one is made once the window just taken is on the screen and painted, right
+  // then: left to a later idle moment, it would be made in the middle of the next hover.
+  QTimer::singleShot(SpareWindowPause, FContext.get(), [this] {
+    FSpareWanted = true;
+    PrepareSpareWindow();
+  });
   return window;
 }
 
