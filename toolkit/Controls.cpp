@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 
 TK_IMPLEMENT_CLASS(TControl, TComponent,
@@ -487,11 +488,11 @@ TCustomControl::~TCustomControl() = default;
 void TCustomControl::PaintWindow(TCanvas& canvas) {
   FCanvas->CopyTarget(canvas);
   TControlWatch self(this);
-  try {
+  {
+    TOnFailure clear([&] {
+      if (self.Alive()) FCanvas->ClearTarget();
+    });
     Paint();
-  } catch (...) {
-    if (self.Alive()) FCanvas->ClearTarget();
-    throw;
   }
   if (self.Alive()) FCanvas->ClearTarget();
 }

@@ -3,7 +3,14 @@
 //
 //   TFlagRestorer<bool> drawing(FDrawing, true);
 //   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
+//
+// TOnFailure: runs an undo step when its scope is left by an exception, and only then.
+//
+//   TOnFailure clear([&] { canvas.ClearTarget(); });
 #pragma once
+
+#include <exception>
+#include <utility>
 
 template <typename T>
 class TFlagRestorer {
@@ -29,4 +36,19 @@ class TFlagRestorer {
   T FSaved;
   const void* FOwner = nullptr;
   bool (*FOwnerAlive)(const void*) = nullptr;
+};
+
+template <typename F>
+class TOnFailure {
+ public:
+  explicit TOnFailure(F undo) : FUndo(std::move(undo)), FExceptions(std::uncaught_exceptions()) {}
+  ~TOnFailure() {
+    if (std::uncaught_exceptions() > FExceptions) FUndo();
+  }
+  TOnFailure(const TOnFailure&) = delete;
+  TOnFailure& operator=(const TOnFailure&) = delete;
+
+ private:
+  F FUndo;
+  int FExceptions;
 };

@@ -124,13 +124,13 @@ void TWinControl::PaintSurface() {
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TRect clip = IntersectRect(rects[i], surfaceRect);
     if (clip.IsEmpty()) continue;
-    try {
+    {
+      // On a failure the rectangles not reached yet stay invalid for the next pass.
+      TOnFailure keep([&] {
+        if (self.Alive())
+          for (std::size_t j = i + 1; j < rects.size(); ++j) InvalidateRect(rects[j]);
+      });
       PaintSurfaceRect(clip, filled);
-    } catch (...) {
-      // The rectangles not reached yet stay invalid for the next pass.
-      if (self.Alive())
-        for (std::size_t j = i + 1; j < rects.size(); ++j) InvalidateRect(rects[j]);
-      throw;
     }
     if (!self.Alive()) return;
     filled = false;
@@ -148,12 +148,12 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
   // opaque windowless child covers all of the area (it paints every pixel of it anyway).
   if (!filled && !CoveredByChild(clip)) {
     canvas.SetTarget(buffer, Point(0, 0), clip, FSurface->PixelRatio());
-    try {
+    {
+      TOnFailure clear([&] {
+        if (self.Alive()) canvas.ClearTarget();
+      });
       PaintBackground(canvas, clip);
       PaintWindow(canvas);
-    } catch (...) {
-      if (self.Alive()) canvas.ClearTarget();
-      throw;
     }
     if (!self.Alive()) return;
     canvas.ClearTarget();
@@ -168,12 +168,12 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
     TCanvas& cc = graphic->Canvas();
     cc.SetTarget(buffer, Point(child->Left(), child->Top()), area, FSurface->PixelRatio());
     TControlWatch watch(child);
-    try {
+    {
+      TOnFailure clear([&] {
+        if (watch.Alive()) cc.ClearTarget();
+      });
       graphic->PrepareToPaint();
       if (watch.Alive()) graphic->Paint();
-    } catch (...) {
-      if (watch.Alive()) cc.ClearTarget();
-      throw;
     }
     if (!self.Alive()) return;
     if (watch.Alive()) cc.ClearTarget();

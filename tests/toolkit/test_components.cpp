@@ -109,6 +109,34 @@ TEST(Components, ExactCastTakesOnlyTheExactClass) {
   EXPECT_EQ(ExactCast<TLogged>(asComponent), nullptr);
 }
 
+// The undo step runs when the scope ends by an exception, not when it ends normally, nor
+// when the guard lives in a destructor that runs while another exception is under way.
+TEST(OnFailure, UndoesOnlyWhenItsOwnScopeFails) {
+  int undone = 0;
+  { TOnFailure undo([&] { ++undone; }); }
+  EXPECT_EQ(undone, 0);
+  EXPECT_THROW(
+      {
+        TOnFailure undo([&] { ++undone; });
+        throw EInvalidOperation("failed inside");
+      },
+      EInvalidOperation);
+  EXPECT_EQ(undone, 1);
+  struct TCleanup {
+    int& Undone;
+    ~TCleanup() {
+      TOnFailure undo([&] { ++Undone; });
+    }
+  };
+  EXPECT_THROW(
+      {
+        TCleanup cleanup{undone};
+        throw EInvalidOperation("failed outside");
+      },
+      EInvalidOperation);
+  EXPECT_EQ(undone, 1);
+}
+
 TEST(FlagRestorer, GivesBackThePreviousValueOnEveryWayOutUnlessTheOwnerWentFirst) {
   bool flag = false;
   int level = 2;
