@@ -305,6 +305,16 @@ class TApplication : public TComponent {
     return FInput.KeyPressed(form, key, shift);
   }
   void WindowActivated(TCustomForm* form, bool byClick);
+  // The window system activated the window, and may not yet have told of the press that
+  // did it: with a mouse button held the activation is the click's; otherwise it waits. A
+  // press in the same window (ButtonPressedInWindow) before the end of the batch of events
+  // the activation came in (EventsSettled) makes it an activation by a click, and without
+  // one it is a plain activation. The window deactivated meanwhile drops it.
+  void WindowActivationReported(TCustomForm* form, bool buttonHeld);
+  // A mouse button went down in the window, before anything else hears of the press.
+  void ButtonPressedInWindow(TCustomForm* form);
+  // The batch of window system events that came together has been handled.
+  void EventsSettled();
   void WindowDeactivated(TCustomForm* form);
   void CloseBoxPressed(TCustomForm* form);
   // The user (or the window manager) moved or resized the window to this outer rectangle.
@@ -353,6 +363,8 @@ class TApplication : public TComponent {
   TControlWatch* FWatches = nullptr;
   TInputRouter FInput{*this};
   int FModalLevel = 0;
+  // An activation reported and not yet decided (WindowActivationReported).
+  TCustomForm* FPendingActivation = nullptr;
   friend class TControlWatch;
 };
 

@@ -14,7 +14,32 @@ void TApplication::WindowActivated(TCustomForm* form, bool byClick) {
   ActivateForm(form, byClick ? WA_CLICKACTIVE : WA_ACTIVE);
 }
 
+void TApplication::WindowActivationReported(TCustomForm* form, bool buttonHeld) {
+  // An earlier window's activation is decided first: the events came in that order.
+  if (FPendingActivation && FPendingActivation != form) EventsSettled();
+  if (buttonHeld) {
+    FPendingActivation = nullptr;
+    WindowActivated(form, true);
+    return;
+  }
+  FPendingActivation = form;
+}
+
+void TApplication::ButtonPressedInWindow(TCustomForm* form) {
+  if (!form || FPendingActivation != form) return;
+  FPendingActivation = nullptr;
+  WindowActivated(form, true);
+}
+
+void TApplication::EventsSettled() {
+  TCustomForm* form = FPendingActivation;
+  if (!form) return;
+  FPendingActivation = nullptr;
+  WindowActivated(form, false);
+}
+
 void TApplication::WindowDeactivated(TCustomForm* form) {
+  if (FPendingActivation == form) FPendingActivation = nullptr;
   if (Screen && Screen->ActiveForm() == form) ActivateForm(nullptr, WA_INACTIVE);
 }
 

@@ -416,35 +416,21 @@ void TQtFormHandle::Activate() {
 
 void TQtFormHandle::WindowActivated() {
   if (!FPlatform.ActivationExpected(FWindow)) return;  // a late answer to an earlier request
-  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-    ReportActivation(true);
-    return;
-  }
-  // A window system that activates a window on a click tells of the activation before the
-  // press itself, which follows in the same batch of events: the report waits for the
-  // loop, and a press in the window meanwhile makes it an activation by a click.
-  FActivationPending = true;
-  std::weak_ptr<int> alive = FAlive;
-  QMetaObject::invokeMethod(
-      Context(),
-      [this, alive] {
-        if (!alive.expired() && FActivationPending) ReportActivation(false);
-      },
-      Qt::QueuedConnection);
+  // Whether the activation is a click's is the core's to decide: it hears of the press, if
+  // any, and of the end of the batch of events the activation came in, when the loop gets
+  // to the queued call.
+  TCustomForm* form = FForm;
+  const bool held = QGuiApplication::mouseButtons() != Qt::NoButton;
+  FPlatform.Guard([form, held] { Application->WindowActivationReported(form, held); });
+  if (!held) FPlatform.SettleEventsLater();
 }
 
 void TQtFormHandle::ButtonPressedInWindow() {
-  if (FActivationPending) ReportActivation(true);
-}
-
-void TQtFormHandle::ReportActivation(bool byClick) {
-  FActivationPending = false;
   TCustomForm* form = FForm;
-  FPlatform.Guard([form, byClick] { Application->WindowActivated(form, byClick); });
+  FPlatform.Guard([form] { Application->ButtonPressedInWindow(form); });
 }
 
 void TQtFormHandle::WindowDeactivated() {
-  FActivationPending = false;
   TCustomForm* form = FForm;
   FPlatform.Guard([form] { Application->WindowDeactivated(form); });
 }

@@ -95,7 +95,6 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   void AddItems(QMenu* menu, TMenuItem* parent);
   void ChooseItem(TMenuItem* item);
   bool ItemInMenu(TMenuItem* item) const;
-  void ReportActivation(bool byClick);
 
   TCustomForm* FForm;
   QPointer<TQtFormWindow> FWindow;
@@ -123,5 +122,4 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FReporting = false;
   bool FPushing = false;
   bool FApplyingState = false;
-  bool FActivationPending = false;
 };

@@ -419,6 +419,17 @@ void TQtPlatform::FocusMoved(QWidget* now) {
   Guard([control] { Application->ControlFocused(control); });
 }
 
+void TQtPlatform::SettleEventsLater() {
+  QMetaObject::invokeMethod(
+      FContext.get(),
+      [this] {
+        Guard([] {
+          if (Application) Application->EventsSettled();
+        });
+      },
+      Qt::QueuedConnection);
+}
+
 void TQtPlatform::ActivationRequested(QWidget* window) {
   FActivationRequest = window;
   FActivationTime = TickCount();

@@ -106,6 +106,9 @@ class TQtPlatform : public IPlatform {
   // Activation asked of the window system: until it answers (a second at most), the late
   // answers to earlier requests are not taken for the user's choice.
   void ActivationRequested(QWidget* window);
+  // Tells the core when the loop gets to it that the events that came together have been
+  // handled (TApplication::EventsSettled).
+  void SettleEventsLater();
   bool ActivationExpected(QWidget* window);
   int MenuBarHeight();
   // A popup's kind of window (a stay-on-top tool window of the main window), made with its

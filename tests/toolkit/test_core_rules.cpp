@@ -1,8 +1,10 @@
 // Rules users see that the core decides for every backend: where the window system puts a
-// window that leaves its place to it, the shortest timer period, and what a message box
-// closed without a button answers.
+// window that leaves its place to it, the shortest timer period, what a message box closed
+// without a button answers, and whether an activation is a click's.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "backends/headless/HeadlessPlatform.h"
@@ -83,6 +85,92 @@ TEST(CoreRules, MessageBoxClosedWithoutAButtonAnswersCancelOrTheLoneOk) {
   }
   session.Platform().QueueMessageBoxAnswer(IDNO);
   EXPECT_EQ(Application->MessageBox("Text", "Caption", MB_YESNO), IDNO);
+}
+
+// A form that notes the Active word of each WM_ACTIVATE that makes it active.
+class TActivations : public TForm {
+  TK_CLASS(TActivations, TForm)
+ public:
+  TActivations(TComponent* owner, std::vector<std::string>* log, const char* tag) : TForm(owner), FLog(log), FTag(tag) {
+    SetPosition(poDesigned);
+  }
+  void WMActivate(TMessage& m) {
+    if (LoWord(m.WParam) != WA_INACTIVE) FLog->push_back(FTag + " " + std::to_string(LoWord(m.WParam)));
+  }
+
+ private:
+  std::vector<std::string>* FLog;
+  std::string FTag;
+};
+TK_IMPLEMENT_CLASS(TActivations, TForm, {WM_ACTIVATE, MessageHandler(&TActivations::WMActivate)})
+
+// The window system tells of an activation before the press that made it: a press in the
+// same window before the batch of events is handled makes it a click's (Active word 2),
+// otherwise it is a plain one (1); a button held makes it a click's at once, and a window
+// deactivated or freed meanwhile is not activated.
+TEST(CoreRules, AnActivationIsAClicksWhenAPressInItsWindowFollowsInTheSameBatch) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCustomForm* main, TCustomForm* other)> Events;
+    std::vector<std::string> BeforeSettled, After;
+  };
+  const TCase cases[] = {
+      {"press in the window",
+       [](TCustomForm* main, TCustomForm*) {
+         Application->WindowActivationReported(main, false);
+         Application->ButtonPressedInWindow(main);
+       },
+       {"main 2"}, {"main 2"}},
+      {"no press", [](TCustomForm* main, TCustomForm*) { Application->WindowActivationReported(main, false); }, {}, {"main 1"}},
+      {"press in another window",
+       [](TCustomForm* main, TCustomForm* other) {
+         Application->WindowActivationReported(main, false);
+         Application->ButtonPressedInWindow(other);
+       },
+       {}, {"main 1"}},
+      {"button held", [](TCustomForm* main, TCustomForm*) { Application->WindowActivationReported(main, true); }, {"main 2"}, {"main 2"}},
+      {"deactivated first",
+       [](TCustomForm* main, TCustomForm*) {
+         Application->WindowActivationReported(main, false);
+         Application->WindowDeactivated(main);
+       },
+       {}, {}},
+      {"a second window reported",
+       [](TCustomForm* main, TCustomForm* other) {
+         Application->WindowActivationReported(main, false);
+         Application->WindowActivationReported(other, false);
+         Application->ButtonPressedInWindow(other);
+       },
+       {"main 1", "other 2"}, {"main 1", "other 2"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THeadlessSession session;
+    std::vector<std::string> log;
+    auto* main = new TActivations(Application, &log, "main");
+    auto* other = new TActivations(Application, &log, "other");
+    auto* third = new TActivations(Application, &log, "third");
+    for (TCustomForm* f : {static_cast<TCustomForm*>(main), static_cast<TCustomForm*>(other), static_cast<TCustomForm*>(third)}) f->Show();
+    ASSERT_TRUE(third->Active());
+    log.clear();
+    c.Events(main, other);
+    EXPECT_EQ(log, c.BeforeSettled);
+    Application->EventsSettled();
+    EXPECT_EQ(log, c.After);
+  }
+  // The window freed before the batch is handled.
+  THeadlessSession session;
+  std::vector<std::string> log;
+  auto* main = new TActivations(Application, &log, "main");
+  auto* other = new TActivations(Application, &log, "other");
+  main->Show();
+  other->Show();
+  log.clear();
+  Application->WindowActivationReported(main, false);
+  delete main;
+  Application->EventsSettled();
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(other->Active());
 }
 
 }  // namespace
