@@ -162,6 +162,9 @@ TPoint TCustomForm::ClientOrigin() const {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+  // The core placing a shown window anew is a new request: what the window system tells
+  // after it is its answer to that, or the user's.
+  if (FVisible && !FTakingReport && FWindowState == wsNormal && (left != Left() || top != Top())) FEchoPending = false;
   if (!(FVisible && FWindowState == wsMaximized)) {
     int w = width, h = height;
     ApplyConstraints(w, h);
@@ -217,6 +220,8 @@ void TCustomForm::SetVisible(bool v) {
   if (v) {
     if (!FPositioned) ApplyPosition();
     FVisible = true;
+    FEchoPending = true;
+    FShownAt = GetTickCount();
     if (FWindowState == wsMaximized) {
       const TSize s = ScreenSizeOr(TSize{FWidth, FHeight});
       TControl::SetBounds(0, 0, s.cx, s.cy);

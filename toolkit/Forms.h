@@ -139,6 +139,11 @@ class TCustomForm : public TWinControl {
   bool FPositioned = false;
   bool FClosing = false;
   TSize FLimitShift{0, 0};
+  // Shown, and not yet reported by the window system where the core put it; since when
+  // (the time after a show counts from when the window system puts it on the screen).
+  bool FEchoPending = false;
+  unsigned FShownAt = 0;
+  bool FTakingReport = false;
 
   friend class TApplication;
 };
@@ -319,6 +324,17 @@ class TApplication : public TComponent {
   void CloseBoxPressed(TCustomForm* form);
   // The user (or the window manager) moved or resized the window to this outer rectangle.
   void WindowMovedByUser(TCustomForm* form, const TRect& outer);
+  // Where the window system tells the window is now, with `frameChanged` when its frame
+  // differs from the one told before (`limitShift` as for WindowFrameChanged). Right after
+  // a show the window system may tell of states in between (X11 while the window manager
+  // frames the window anew): until the window is reported where the core put it, or
+  // EchoTime has passed since the window came on the screen, and in any report with a new
+  // frame, the place stays the core's and only the size is taken, so a popup shown again
+  // and again never creeps. Answers whether the reported place was taken.
+  bool WindowReported(TCustomForm* form, const TRect& outer, bool frameChanged, TSize limitShift);
+  // A window shown has not come on the screen yet: the time after its show counts from now.
+  void WindowNotYetOnScreen(TCustomForm* form);
+  static constexpr unsigned EchoTime = 1000;
   // The window system put the window in this state (the user maximised or restored it).
   void WindowStateChanged(TCustomForm* form, TWindowState state);
   // The frame around the client area changed (the window manager framed the window, went

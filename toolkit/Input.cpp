@@ -48,8 +48,31 @@ void TApplication::CloseBoxPressed(TCustomForm* form) {
 }
 
 void TApplication::WindowMovedByUser(TCustomForm* form, const TRect& outer) {
+  TControlWatch watch(form);
+  form->FTakingReport = true;
   form->SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
+  if (watch.Alive()) form->FTakingReport = false;
 }
+
+bool TApplication::WindowReported(TCustomForm* form, const TRect& outer, bool frameChanged, TSize limitShift) {
+  const TRect kept = form->BoundsRect();
+  bool keepPlace = frameChanged;
+  if (form->FEchoPending) {
+    if (outer.Left == kept.Left && outer.Top == kept.Top)
+      form->FEchoPending = false;
+    else if (GetTickCount() - form->FShownAt <= EchoTime)
+      keepPlace = true;
+    else
+      form->FEchoPending = false;
+  }
+  const TRect bounds = keepPlace ? Bounds(kept.Left, kept.Top, outer.Width(), outer.Height()) : outer;
+  TControlWatch watch(form);
+  if (frameChanged) WindowFrameChanged(form, limitShift);
+  if (watch.Alive() && !(bounds == form->BoundsRect())) WindowMovedByUser(form, bounds);
+  return !keepPlace;
+}
+
+void TApplication::WindowNotYetOnScreen(TCustomForm* form) { form->FShownAt = GetTickCount(); }
 
 void TApplication::WindowStateChanged(TCustomForm* form, TWindowState state) { form->SetWindowState(state); }
 

@@ -229,7 +229,10 @@ void TQtFormHandle::SyncFromWindow() {
   if (!MeasureFrame(metrics, outer)) {
     // The time after a show counts from when the window is shown on the screen.
     QWindow* window = FWindow->windowHandle();
-    if (FMapPending || (window && !window->isExposed())) FShownAt = FPlatform.TickCount();
+    if (FMapPending || (window && !window->isExposed())) {
+      FShownAt = FPlatform.TickCount();
+      FPlatform.Guard([form] { Application->WindowNotYetOnScreen(form); });
+    }
     return;
   }
   const TFrameMetrics before = CurrentMetrics();
@@ -246,36 +249,19 @@ void TQtFormHandle::SyncFromWindow() {
   // or back).
   const TSize shift{metrics.Left + metrics.Right - before.Left - before.Right,
                     metrics.Top + metrics.Bottom - before.Top - before.Bottom};
-  // The place the core keeps is the outer frame's corner. Right after the window is shown
-  // on the screen the window system may still tell of a state in between: until the window
-  // is reported where the core put it (or a second has passed), and in any report whose
-  // frame differs from the one before, the place is the core's and only the size is taken.
-  // Otherwise a popup shown again and again would creep by its frame's size, or land in
-  // the screen's corner.
-  TRect bounds = FromQRect(outer);
-  const TRect kept = FForm->BoundsRect();
-  bool keepPlace = changed;
-  if (FEchoPending) {
-    if (bounds.Left == kept.Left && bounds.Top == kept.Top)
-      FEchoPending = false;
-    else if (FPlatform.TickCount() - FShownAt <= 1000)
-      keepPlace = true;
-    else
-      FEchoPending = false;
-  }
-  if (keepPlace) bounds = Bounds(kept.Left, kept.Top, bounds.Width(), bounds.Height());
-  if (!keepPlace) {
-    FPlacedAt = QPoint(bounds.Left, bounds.Top);
-    FPlaced = true;
-  }
+  // The core decides what of the report it takes (TApplication::WindowReported: right
+  // after a show the window system may still tell of states in between); the place it
+  // takes is where the window is now, and is not pushed back to it.
+  const TRect reported = FromQRect(outer);
+  bool taken = false;
   FReporting = true;
-  FPlatform.Guard([&] {
-    if (changed) Application->WindowFrameChanged(form, shift);
-    if (alive.expired()) return;
-    if (!(bounds == form->BoundsRect())) Application->WindowMovedByUser(form, bounds);
-  });
+  FPlatform.Guard([&] { taken = Application->WindowReported(form, reported, changed, shift); });
   if (alive.expired()) return;
   FReporting = false;
+  if (taken) {
+    FPlacedAt = QPoint(reported.Left, reported.Top);
+    FPlaced = true;
+  }
 }
 
 void TQtFormHandle::PushGeometry() {
@@ -312,9 +298,6 @@ void TQtFormHandle::PushGeometry() {
   // position of it: around a show or hide Qt may reckon the frame's corner from a frame
   // of a moment before, and a move made from that lands the window a frame's size away.
   if (!FPlaced || FPlacedAt != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
-    // The core placing a shown window anew is a new request: what comes after it is the
-    // window system's answer to that, or the user's.
-    if (FWindow->isVisible()) FEchoPending = false;
     // A native window made ahead and not yet shown is placed by its client area; the window
     // manager keeps that in place when it frames it.
     FWindow->move(FMadeAhead ? framePos + QPoint(m.Left, captionTop) : framePos);
@@ -354,7 +337,6 @@ void TQtFormHandle::VisibleChanged() {
   if (!FWindow->isVisible()) {
     FMadeAhead = false;
     FShownAt = FPlatform.TickCount();
-    FEchoPending = true;
     // Qt hears of a hide only later: a window still exposed now is to be hidden first.
     QWindow* window = FWindow->windowHandle();
     FMapPending = true;

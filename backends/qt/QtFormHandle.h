@@ -107,7 +107,6 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FFrameKnown = false;
   TFrameMetrics FMetrics;
   unsigned FShownAt = 0;
-  bool FEchoPending = false;  // shown, and not yet reported where the core put it
   // Shown, and not yet mapped anew by the window system; and, for a window shown again
   // before Qt heard that it was hidden, that notice is still to come.
   bool FMapPending = false;

@@ -85,7 +85,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(madeSeen, made);
   EXPECT_EQ(first.Down.at("Activate"), 1);
   EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
-  EXPECT_EQ(KindsOf(first), (TKinds{8, 27, 95}));
+  EXPECT_EQ(KindsOf(first), (TKinds{8, 27, 96}));
 
   // Later hovers make nothing: the popup is shown again and activated.
   scene.Ui.MoveTo(scene.Form, 5, 5);
@@ -93,7 +93,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(later.Up, entries);
   EXPECT_EQ(later.Down.at("Activate"), 1);
   EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
-  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 14}));
+  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 15}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Rules users see that the core decides for every backend: where the window system puts a
 // window that leaves its place to it, the shortest timer period, what a message box closed
-// without a button answers, and whether an activation is a click's.
+// without a button answers, whether an activation is a click's, and what a report of a
+// window's place right after its show is taken for.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -171,6 +172,50 @@ TEST(CoreRules, AnActivationIsAClicksWhenAPressInItsWindowFollowsInTheSameBatch)
   Application->EventsSettled();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(other->Active());
+}
+
+// Right after a show the window system may tell of places in between: until the window is
+// reported where the core put it, or a second has passed since it came on the screen, and
+// in any report with a new frame, the place stays the core's and only the size is taken.
+TEST(CoreRules, AReportRightAfterAShowKeepsTheCoresPlaceUntilTheWindowIsSeenThere) {
+  struct TCase {
+    const char* Name;
+    std::function<void(THeadlessPlatform&, TCustomForm*)> Before;
+    bool FrameChanged;
+    bool Taken;
+  };
+  const TRect elsewhere = Bounds(130, 120, 250, 160);
+  const TCase cases[] = {
+      {"within the second", [](THeadlessPlatform&, TCustomForm*) {}, false, false},
+      {"after the second", [](THeadlessPlatform& ui, TCustomForm*) { ui.AdvanceTime(TApplication::EchoTime + 1); }, false, true},
+      {"seen where the core put it first",
+       [](THeadlessPlatform&, TCustomForm* f) { EXPECT_TRUE(Application->WindowReported(f, f->BoundsRect(), false, {})); },
+       false, true},
+      {"seen there, then a new frame",
+       [](THeadlessPlatform&, TCustomForm* f) { EXPECT_TRUE(Application->WindowReported(f, f->BoundsRect(), false, {})); },
+       true, false},
+      {"not on the screen for a while",
+       [](THeadlessPlatform& ui, TCustomForm* f) {
+         ui.AdvanceTime(900);
+         Application->WindowNotYetOnScreen(f);
+         ui.AdvanceTime(900);
+       },
+       false, false},
+      {"placed anew by the core", [](THeadlessPlatform&, TCustomForm* f) { f->SetBounds(300, 300, 200, 150); }, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THeadlessSession session;
+    auto* form = new TForm(Application);
+    form->SetPosition(poDesigned);
+    form->SetBounds(100, 100, 200, 150);
+    form->Show();
+    c.Before(session.Platform(), form);
+    const TRect kept = form->BoundsRect();
+    EXPECT_EQ(Application->WindowReported(form, elsewhere, c.FrameChanged, {}), c.Taken);
+    const TRect expected = c.Taken ? elsewhere : Bounds(kept.Left, kept.Top, elsewhere.Width(), elsewhere.Height());
+    EXPECT_EQ(form->BoundsRect(), expected);
+  }
 }
 
 }  // namespace
