@@ -271,14 +271,30 @@ Qt::WindowFlags SpareWindowFlags() { return TQtFormHandle::FlagsFor(bsSizeToolWi
 
 void TQtPlatform::PrepareSpareWindow() {
   // Only X11 makes a native window dearly (round trips to the server, which the window
-  // manager is kept waiting on); one is made once the main window is on the screen.
+  // manager is kept waiting on).
   static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-  if (!x11 || !FSpareWanted || FSpare || FModal > 0) return;
+  if (!x11 || FSpare || FModal > 0) return;
   QWidget* main = MainWindow();
   if (!main || !main->isVisible() || !main->windowHandle() || !main->windowHandle()->isExposed()) return;
+  // The first one is made a moment after the main window is on the screen, so that it does
+  // not compete with the first frame.
+  if (!FSpareWanted) {
+    ScheduleSpareWindow();
+    return;
+  }
   FSpareWanted = false;
   FSpare = new TQtFormWindow(nullptr, main, SpareWindowFlags());
   FSpare->winId();
+}
+
+void TQtPlatform::ScheduleSpareWindow() {
+  if (FSpareScheduled) return;
+  FSpareScheduled = true;
+  QTimer::singleShot(SpareWindowPause, FContext.get(), [this] {
+    FSpareScheduled = false;
+    FSpareWanted = true;
+    PrepareSpareWindow();
+  });
 }
 
 TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags) {
@@ -291,12 +307,10 @@ TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* pare
   TQtFormWindow* window = FSpare;
   FSpare = nullptr;
   window->Attach(handle);
-  // The next one is made once the window just taken is on the screen and painted, right
-  // then: left to a later idle moment, it would be made in the middle of the next hover.
-  QTimer::singleShot(SpareWindowPause, FContext.get(), [this] {
-    FSpareWanted = true;
-    PrepareSpareWindow();
-  });
+  // The next one is made once the window just taken is on the screen and painted, when the
+  // pause ends: left to a later idle moment, it would be made in the middle of the next
+  // hover.
+  ScheduleSpareWindow();
   return window;
 }
 

@@ -112,7 +112,7 @@ class TQtPlatform : public IPlatform {
   bool ActivationExpected(QWidget* window);
   int MenuBarHeight();
   // A popup's kind of window (a stay-on-top tool window of the main window), made with its
-  // native window in idle time once the main window is on the screen, so the first popup
+  // native window a moment after the main window is on the screen, so the first popup
   // shown does not wait for the window system. A form handle asking for that kind of
   // window takes it (and a new one is made a moment later); otherwise nullptr.
   TQtFormWindow* TakeSpareWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowFlags flags);
@@ -126,6 +126,8 @@ class TQtPlatform : public IPlatform {
   void AboutToBlock();
   // Idle time: the spare window, when one is wanted and the main window is shown.
   void PrepareSpareWindow();
+  // A spare window wanted after SpareWindowPause.
+  void ScheduleSpareWindow();
   void SyncWindows();
   bool IsFormWindow(QObject* object) const;
   bool FilterEvent(QObject* watched, QEvent* event);
@@ -146,7 +148,8 @@ class TQtPlatform : public IPlatform {
   std::vector<TQtFormHandle*> FForms;
   QTimer* FIdleAgain = nullptr;
   QPointer<TQtFormWindow> FSpare;
-  bool FSpareWanted = true;
+  bool FSpareWanted = false;
+  bool FSpareScheduled = false;
   QPointer<QWidget> FActivationRequest;
   unsigned FActivationTime = 0;
   bool FInIdle = false;
