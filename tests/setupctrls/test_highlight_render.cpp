@@ -86,6 +86,16 @@ const TBitmap& LookOf(const TBoardHighlight& h, TLook look) {
   return look == lkNormal ? h.NormalImage() : look == lkHot ? h.HotImage() : h.BrightImage();
 }
 
+// The device pixels of a look made over black: '#' where the ring changed the pixel.
+std::string ChangedOverBlack(const TBitmap& image) {
+  std::string changed;
+  for (int y = 0; y < image.PixelHeight(); ++y) {
+    for (int x = 0; x < image.PixelWidth(); ++x) changed += PixelOf(image, x, y) == clBlack ? '.' : '#';
+    changed += '\n';
+  }
+  return changed;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -174,14 +184,7 @@ TEST(HighlightLooks, ExactlyThePixelsInsideTheEllipseChange) {
       ".#######.\n"
       "..#####..\n"
       ".........\n";
-  for (TLook look : {lkNormal, lkHot, lkBright}) {
-    std::string changed;
-    for (int y = 0; y < 7; ++y) {
-      for (int x = 0; x < 9; ++x) changed += PixelOf(LookOf(*h, look), x, y) == clBlack ? '.' : '#';
-      changed += '\n';
-    }
-    EXPECT_EQ(changed, expected) << kLookNames[look];
-  }
+  for (TLook look : {lkNormal, lkHot, lkBright}) EXPECT_EQ(ChangedOverBlack(LookOf(*h, look)), expected) << kLookNames[look];
 }
 
 // Where the bright band mixes into white, the fourth byte is white's as the canvas stores
@@ -226,12 +229,7 @@ TEST(HighlightLooksScaled, ExactlyTheDevicePixelsInsideTheScaledEllipseChange) {
     const TBitmap& image = LookOf(*h, look);
     ASSERT_EQ(image.PixelWidth(), 18) << kLookNames[look];
     ASSERT_EQ(image.PixelHeight(), 14) << kLookNames[look];
-    std::string changed;
-    for (int y = 0; y < 14; ++y) {
-      for (int x = 0; x < 18; ++x) changed += PixelOf(image, x, y) == clBlack ? '.' : '#';
-      changed += '\n';
-    }
-    EXPECT_EQ(changed, expected) << kLookNames[look];
+    EXPECT_EQ(ChangedOverBlack(image), expected) << kLookNames[look];
   }
 }
 

@@ -236,20 +236,8 @@ TEST_F(TwoJumperFixture, OrientationTurnsTheUprightDrawingPixelByPixel) {
 
 // The device pixels of a rectangle of a surface (logical coordinates) as text.
 std::string DevicePicture(TWinControl& parent, const TRect& area) {
-  TBitmap& surface = *parent.Surface();
-  const TRect d = DeviceRect(area, surface.PixelRatio());
-  std::string text;
-  for (int y = d.Top; y < d.Bottom; ++y) {
-    for (int x = d.Left; x < d.Right; ++x) {
-      const TColor c = PixelToColor(surface.Bits()[static_cast<std::size_t>(y) * surface.PixelWidth() + x]);
-      char ch = '?';
-      for (const auto& [k, colour] : Palette())
-        if (ColorToRGB(colour) == c) ch = k;
-      text += ch;
-    }
-    text += '\n';
-  }
-  return text;
+  const TBitmap& surface = *parent.Surface();
+  return DeviceTextPicture(surface, DeviceRect(area, surface.PixelRatio()), Palette());
 }
 
 // At ratio 2 the jumper is drawn over 68 x 36 device pixels: the outline two device pixels

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,6 +19,23 @@ inline std::string TextPicture(TCanvas& canvas, const TRect& area, const TTextPa
       for (const auto& [ch, color] : palette)
         if (canvas.Pixels(x, y) == ColorToRGB(color)) c = ch;
       text += c;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The device pixels of a bitmap within `device` (device coordinates) as text; '?' for a
+// colour not in the palette.
+inline std::string DeviceTextPicture(const TBitmap& bitmap, const TRect& device, const TTextPalette& palette) {
+  std::string text;
+  for (int y = device.Top; y < device.Bottom; ++y) {
+    for (int x = device.Left; x < device.Right; ++x) {
+      const TColor c = PixelToColor(bitmap.Bits()[static_cast<std::size_t>(y) * bitmap.PixelWidth() + x]);
+      char ch = '?';
+      for (const auto& [k, colour] : palette)
+        if (ColorToRGB(colour) == c) ch = k;
+      text += ch;
     }
     text += '\n';
   }

@@ -22,6 +22,11 @@ inline std::string Picture(TBitmap& bitmap) {
   return TextPicture(bitmap.Canvas(), Rect(0, 0, bitmap.Width(), bitmap.Height()), Palette());
 }
 
+// All device pixels of a bitmap as text.
+inline std::string DevicePicture(const TBitmap& bitmap) {
+  return DeviceTextPicture(bitmap, Rect(0, 0, bitmap.PixelWidth(), bitmap.PixelHeight()), Palette());
+}
+
 // A bitmap painted from text (rows separated by '\n').
 inline std::unique_ptr<TBitmap> FromPicture(const std::string& picture) {
   std::vector<std::string> rows;

@@ -15,22 +15,6 @@
 
 namespace {
 
-// The device pixels of a bitmap as text.
-std::string DevicePicture(const TBitmap& bitmap) {
-  std::string text;
-  for (int y = 0; y < bitmap.PixelHeight(); ++y) {
-    for (int x = 0; x < bitmap.PixelWidth(); ++x) {
-      const TColor c = PixelToColor(bitmap.Bits()[static_cast<std::size_t>(y) * bitmap.PixelWidth() + x]);
-      char ch = '?';
-      for (const auto& [k, colour] : Palette())
-        if (ColorToRGB(colour) == c) ch = k;
-      text += ch;
-    }
-    text += '\n';
-  }
-  return text;
-}
-
 // A white w x h bitmap at `ratio` with a black pen and a grey brush.
 std::unique_ptr<TBitmap> WhiteBitmap(int w, int h, double ratio) {
   auto bitmap = std::make_unique<TBitmap>();
