@@ -73,6 +73,13 @@ void TApplication::ProcessPostedMessages() {
   FQueue.DeliverPosted([this](const std::exception& e) { HandleException(e); });
 }
 
+void TApplication::PresentPendingFrames() {
+  IPlatform* platform = Platform();
+  if (!platform || !FPaintList.empty() || !platform->WindowOnScreen()) return;
+  PaintInvalidSurfaces();
+  platform->PresentFrames();
+}
+
 void TApplication::PaintInvalidSurfaces() {
   // Re-entered from a paint handler (a message box it opens runs the loop): the outer
   // round goes on with its own list.

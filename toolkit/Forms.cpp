@@ -61,6 +61,7 @@ TCustomForm::~TCustomForm() {
 IFormHandle* TCustomForm::FormHandle() const { return dynamic_cast<IFormHandle*>(FNative.get()); }
 
 std::unique_ptr<IWindowHandle> TCustomForm::MakeNativeHandle(IPlatform& platform, IWindowHandle*) {
+  if (Application) Application->PresentPendingFrames();
   return platform.CreateFormHandle(this);
 }
 

@@ -262,6 +262,12 @@ class TApplication : public TComponent {
   // Paints every invalid surface (surfaces invalidated while painting are painted in a
   // further round).
   void PaintInvalidSurfaces();
+  // Before a window is made (which takes a while): when windows are on the screen, paints
+  // what is invalid and has the platform show those frames at once, so that what the
+  // user's last action changed (a marker lit by the hover that opens the window) is seen
+  // first. Nothing inside a paint, nor before any window is on the screen: a window still
+  // waiting for its first frame gets it at its final size, as usual.
+  void PresentPendingFrames();
   // The idle moment: mouse enter/leave tracking, then OnIdle. Returns Done.
   bool Idle();
 

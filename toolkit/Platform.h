@@ -111,6 +111,12 @@ class IPlatform {
   virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;
 
   virtual std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) = 0;
+  // Whether any of the program's windows is on the screen: shown, and drawn by the window
+  // system (a window still waiting for its first frame is not).
+  virtual bool WindowOnScreen() = 0;
+  // Shows at once the frames the windows on the screen wait for (the core has painted
+  // their surfaces), before a piece of work that keeps the loop away for a while.
+  virtual void PresentFrames() = 0;
   // Windowed containers that show their surface (panels, board images).
   virtual std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) = 0;

@@ -51,9 +51,20 @@ class THeadlessWindow : public virtual IWindowHandle {
   TControl* FControl;
 };
 
+}  // namespace
+
 class THeadlessForm : public THeadlessWindow, public IFormHandle {
  public:
-  explicit THeadlessForm(TCustomForm* form) : THeadlessWindow(form), FForm(form) { Caption = form->Caption(); }
+  THeadlessForm(TCustomForm* form, std::vector<THeadlessForm*>& forms)
+      : THeadlessWindow(form), FForm(form), FForms(forms) {
+    Caption = form->Caption();
+    FForms.push_back(this);
+  }
+  ~THeadlessForm() override { FForms.erase(std::find(FForms.begin(), FForms.end(), this)); }
+  void VisibleChanged() override {
+    THeadlessWindow::VisibleChanged();
+    if (!Visible) OnScreen = false;
+  }
   void CaptionChanged() override {
     CountDown("CaptionChanged");
     Caption = FForm->Caption();
@@ -66,10 +77,15 @@ class THeadlessForm : public THeadlessWindow, public IFormHandle {
     return THeadlessPlatform::FrameOf(FForm->BorderStyle(), FForm->Menu() != nullptr);
   }
   String Caption;
+  // Drawn by the virtual window system: shown when a loop turn ended.
+  bool OnScreen = false;
 
  private:
   TCustomForm* FForm;
+  std::vector<THeadlessForm*>& FForms;
 };
+
+namespace {
 
 class THeadlessSurface : public THeadlessWindow {
  public:
@@ -197,7 +213,7 @@ TFrameMetrics THeadlessPlatform::FrameOf(TFormBorderStyle style, bool hasMenu) {
 
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
   Down("CreateFormHandle");
-  auto handle = std::make_unique<THeadlessForm>(form);
+  auto handle = std::make_unique<THeadlessForm>(form, FForms);
   if (Application && form->PixelRatio() != FPixelRatio)
     (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, FPixelRatio));
   return handle;
@@ -291,6 +307,19 @@ void THeadlessPlatform::ShowError(const String& message) {
 
 void THeadlessPlatform::ProcessMessages() {
   if (Application) (Up("ProcessMessages"), Application->ProcessMessages());
+  for (THeadlessForm* form : FForms)
+    if (form->Visible) form->OnScreen = true;
+}
+
+bool THeadlessPlatform::WindowOnScreen() {
+  Down("WindowOnScreen");
+  return std::any_of(FForms.begin(), FForms.end(), [](const THeadlessForm* f) { return f->OnScreen; });
+}
+
+void THeadlessPlatform::PresentFrames() {
+  Down("PresentFrames");
+  ++FFramesPresented;
+  if (FWhilePresenting) FWhilePresenting();
 }
 
 void THeadlessPlatform::MouseMove(TPoint screen) {

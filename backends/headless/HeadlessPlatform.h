@@ -12,6 +12,7 @@
 #include "toolkit/Forms.h"
 
 class TMenuItem;
+class THeadlessForm;
 
 // A change notice for assistive technology, as the platform received it.
 struct THeadlessAccessNotice {
@@ -50,6 +51,9 @@ class THeadlessPlatform : public IPlatform {
   // The frame a window of this style has here.
   static TFrameMetrics FrameOf(TFormBorderStyle style, bool hasMenu);
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
+  // A window is on the screen once a loop turn has ended while it was shown.
+  bool WindowOnScreen() override;
+  void PresentFrames() override;
   std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
   std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;
   std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
@@ -102,6 +106,9 @@ class THeadlessPlatform : public IPlatform {
   // move the clock or try input there); the box's record is complete but for its answer.
   void SetWhileModal(std::function<void(const THeadlessMessageBox&)> hook) { FWhileModal = std::move(hook); }
   const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
+  // How often the core had the frames on the screen shown at once, and what runs each time.
+  int FramesPresented() const { return FFramesPresented; }
+  void SetWhilePresenting(std::function<void()> hook) { FWhilePresenting = std::move(hook); }
   const std::vector<String>& Errors() const { return FErrors; }
   bool QuitRequested() const { return FQuitRequested; }
   // The change notices for assistive technology since recording was switched on (it is off
@@ -172,6 +179,9 @@ class THeadlessPlatform : public IPlatform {
   bool FQuitRequested = false;
   bool FCounting = false;
   THeadlessCrossings FCrossings;
+  std::vector<THeadlessForm*> FForms;
+  int FFramesPresented = 0;
+  std::function<void()> FWhilePresenting;
 };
 
 // Sets up the toolkit on a headless platform for one test and tears it down afterwards.

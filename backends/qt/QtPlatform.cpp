@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "toolkit/ComCtrls.h"
+#include "toolkit/FlagRestorer.h"
 #include "backends/qt/QtAccessible.h"
 #include "backends/qt/QtFormHandle.h"
 #include "backends/qt/QtHandles.h"
@@ -156,10 +157,25 @@ void TQtPlatform::FrameLearned(bool toolWindow, const TFrameMetrics& frame) {
 }
 
 std::unique_ptr<IFormHandle> TQtPlatform::CreateFormHandle(TCustomForm* form) {
-  // Making a window takes a while: what the user's last action changed in the windows on
-  // the screen (a marker lit by the hover that opens this window) is shown first.
-  ShowPendingFrames();
   return std::make_unique<TQtFormHandle>(*this, form);
+}
+
+bool TQtPlatform::WindowOnScreen() {
+  for (TQtFormHandle* f : FForms)
+    if (QWidget* w = f->Widget(); w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) return true;
+  return false;
+}
+
+void TQtPlatform::PresentFrames() {
+  if (FInPrePaint) return;
+  std::vector<QPointer<QWidget>> shown;
+  for (TQtFormHandle* f : FForms)
+    if (QWidget* w = f->Widget(); w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
+      shown.emplace_back(w);
+  // The core has just painted: the frames are composed from that, without asking it again.
+  TFlagRestorer<bool> painted(FInPrePaint, true);
+  for (const QPointer<QWidget>& w : shown)
+    if (w) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
 std::unique_ptr<IWindowHandle> TQtPlatform::CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) {
   return MakeQtSurfaceHandle(*this, control, parent);
@@ -322,21 +338,6 @@ void TQtPlatform::PaintBeforeFrame() {
     if (Application) Application->PaintInvalidSurfaces();
   });
   FInPrePaint = false;
-}
-
-void TQtPlatform::ShowPendingFrames() {
-  if (FInPrePaint || FForms.empty() || !Application) return;
-  // Only windows already on the screen: one still waiting for its first frame (the main
-  // form while the window manager maximises it) gets it at its final size, as usual.
-  std::vector<QPointer<QWidget>> shown;
-  for (TQtFormHandle* f : FForms) {
-    QWidget* w = f->Widget();
-    if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) shown.emplace_back(w);
-  }
-  if (shown.empty()) return;
-  PaintBeforeFrame();
-  for (const QPointer<QWidget>& w : shown)
-    if (w) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
 
 bool TQtPlatform::IsFormWindow(QObject* object) const {

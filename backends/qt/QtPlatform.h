@@ -58,6 +58,8 @@ class TQtPlatform : public IPlatform {
   TPoint CursorPos() override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
+  bool WindowOnScreen() override;
+  void PresentFrames() override;
   std::unique_ptr<IWindowHandle> CreateSurfaceHandle(TWinControl* control, IWindowHandle* parent) override;
   std::unique_ptr<IButtonHandle> CreateButtonHandle(TButton* control, IWindowHandle* parent) override;
   std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
@@ -79,11 +81,8 @@ class TQtPlatform : public IPlatform {
   // is painted here: surfaces are painted just before Qt draws a frame (PaintBeforeFrame).
   void RunIdle();
   // Paints every invalid surface through the core, after taking in what the window system
-  // has done to the windows meanwhile. Runs before Qt composes a window's frame, so a
-  // control that places itself while painting (a board image centres itself) has its
-  // final place before anything of it reaches the screen.
-  // Paints and shows at once the frames the program's visible windows are waiting for.
-  void ShowPendingFrames();
+  // has done to the windows meanwhile. Runs before Qt composes a window's frame, so the
+  // frame shows what the core painted for it.
   void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
   // The name the program's lines on stderr begin with.

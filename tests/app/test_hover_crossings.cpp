@@ -6,10 +6,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
 #include "setupctrls/PopupForm.h"
 
 namespace {
@@ -55,7 +57,7 @@ TKinds KindsOf(const THeadlessCrossings& c) {
     if (name.rfind("Create", 0) == 0)
       k.Made += n;
     else if (name == "FrameMetrics" || name == "DefaultFrameMetrics" || name == "ScreenSize" ||
-             name == "DesktopSize" || name == "CursorPos" || name == "TickCount" || name == "Text")
+             name == "DesktopSize" || name == "CursorPos" || name == "TickCount" || name == "Text" || name == "WindowOnScreen")
       k.Asked += n;
     else
       k.Realised += n;
@@ -85,7 +87,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(madeSeen, made);
   EXPECT_EQ(first.Down.at("Activate"), 1);
   EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
-  EXPECT_EQ(KindsOf(first), (TKinds{8, 27, 96}));
+  EXPECT_EQ(KindsOf(first), (TKinds{8, 28, 97}));
 
   // Later hovers make nothing: the popup is shown again and activated.
   scene.Ui.MoveTo(scene.Form, 5, 5);
@@ -94,6 +96,34 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(later.Down.at("Activate"), 1);
   EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
   EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 15}));
+}
+
+// Making the popup's window takes a while: the ring the move lit is painted and shown
+// first, while the popup has no window yet; a later hover makes no window and shows
+// nothing ahead of the loop's own paint.
+TEST(HoverCrossings, TheLitRingIsShownBeforeThePopupsWindowIsMade) {
+  TMainScene scene;
+  struct TSeen {
+    bool Lit;
+    bool BoardPainted;
+    bool PopupWindowMade;
+  };
+  std::vector<TSeen> seen;
+  scene.Ui.SetWhilePresenting([&] {
+    const TPopupForm* popup = scene.Form->ModeHLT->Popup();
+    seen.push_back({scene.Form->ModeHLT->Lit(), !scene.Form->BoardImage1->SurfaceDirty(),
+                    popup && popup->HasNativeHandle()});
+  });
+  const THeadlessCrossings first = scene.Hover();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].Lit);
+  EXPECT_TRUE(seen[0].BoardPainted);
+  EXPECT_FALSE(seen[0].PopupWindowMade);
+  EXPECT_TRUE(scene.Form->ModeHLT->Popup()->HasNativeHandle());
+
+  scene.Ui.MoveTo(scene.Form, 5, 5);
+  scene.Hover();
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Rules users see that the core decides for every backend: where the window system puts a
 // window that leaves its place to it, the shortest timer period, what a message box closed
-// without a button answers, whether an activation is a click's, and what a report of a
-// window's place right after its show is taken for.
+// without a button answers, whether an activation is a click's, what a report of a
+// window's place right after its show is taken for, and what is shown before a window is
+// made.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -216,6 +217,31 @@ TEST(CoreRules, AReportRightAfterAShowKeepsTheCoresPlaceUntilTheWindowIsSeenTher
     const TRect expected = c.Taken ? elsewhere : Bounds(kept.Left, kept.Top, elsewhere.Width(), elsewhere.Height());
     EXPECT_EQ(form->BoundsRect(), expected);
   }
+}
+
+// A window is made only after the frames already waiting on the screen are painted and
+// shown; before any window is on the screen (the first windows of a start, shown in one
+// turn) nothing is painted ahead of the loop.
+TEST(CoreRules, FramesWaitingOnTheScreenAreShownBeforeAWindowIsMade) {
+  THeadlessSession session;
+  THeadlessPlatform& ui = session.Platform();
+  auto* first = new TForm(Application);
+  auto* second = new TForm(Application);
+  auto* third = new TForm(Application);
+  std::vector<bool> firstPainted;
+  ui.SetWhilePresenting([&] { firstPainted.push_back(!first->SurfaceDirty()); });
+  first->Show();
+  second->Show();
+  EXPECT_EQ(ui.FramesPresented(), 0);
+  EXPECT_TRUE(first->SurfaceDirty());
+  ui.ProcessMessages();
+  first->Invalidate();
+  third->Show();
+  EXPECT_EQ(firstPainted, std::vector<bool>{true});
+  // Shown again, a window is not made again.
+  third->Hide();
+  third->Show();
+  EXPECT_EQ(ui.FramesPresented(), 1);
 }
 
 }  // namespace
