@@ -162,6 +162,7 @@ TControlWatch::~TControlWatch() {
 
 void TApplication::ControlDestroyed(TControl* control) {
   if (control == FPendingActivation) FPendingActivation = nullptr;
+  if (control == FActivationAsked) FActivationAsked = nullptr;
   for (TControlWatch* w = FWatches; w; w = w->FNext)
     if (w->FControl == control) w->FControl = nullptr;
   FInput.ControlDestroyed(control);

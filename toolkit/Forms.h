@@ -320,8 +320,12 @@ class TApplication : public TComponent {
   // did it: with a mouse button held the activation is the click's; otherwise it waits. A
   // press in the same window (ButtonPressedInWindow) before the end of the batch of events
   // the activation came in (EventsSettled) makes it an activation by a click, and without
-  // one it is a plain activation. The window deactivated meanwhile drops it.
+  // one it is a plain activation. The window deactivated meanwhile drops it. While an
+  // activation the core asked of the window system waits for its answer (ActivationAnswerTime
+  // at most), a report of another window is a late answer to an earlier request, not the
+  // user's choice, and is let go.
   void WindowActivationReported(TCustomForm* form, bool buttonHeld);
+  static constexpr unsigned ActivationAnswerTime = 1000;
   // A mouse button went down in the window, before anything else hears of the press.
   void ButtonPressedInWindow(TCustomForm* form);
   // The batch of window system events that came together has been handled.
@@ -387,6 +391,9 @@ class TApplication : public TComponent {
   int FModalLevel = 0;
   // An activation reported and not yet decided (WindowActivationReported).
   TCustomForm* FPendingActivation = nullptr;
+  // The window whose activation was asked of the window system, and when.
+  TCustomForm* FActivationAsked = nullptr;
+  unsigned FActivationAskedAt = 0;
   friend class TControlWatch;
 };
 

@@ -15,6 +15,10 @@ void TApplication::WindowActivated(TCustomForm* form, bool byClick) {
 }
 
 void TApplication::WindowActivationReported(TCustomForm* form, bool buttonHeld) {
+  if (FActivationAsked) {
+    if (form != FActivationAsked && GetTickCount() - FActivationAskedAt <= ActivationAnswerTime) return;
+    FActivationAsked = nullptr;
+  }
   // An earlier window's activation is decided first: the events came in that order.
   if (FPendingActivation && FPendingActivation != form) EventsSettled();
   if (buttonHeld) {
@@ -139,7 +143,10 @@ void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
     old->DoDeactivate();
   }
   if (form && Screen->ActiveForm() == form) {
-    if (form->FNative) form->FormHandle()->Activate();
+    if (form->FNative && form->FormHandle()->Activate()) {
+      FActivationAsked = form;
+      FActivationAskedAt = GetTickCount();
+    }
     form->Perform(WM_ACTIVATE, how, old ? static_cast<LPARAM>(old->Handle()) : 0);
     form->DoActivate();
     if (form->FActiveControl && form->FActiveControl->NativeHandle()) form->FActiveControl->NativeHandle()->FocusChanged();

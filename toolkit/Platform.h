@@ -55,7 +55,10 @@ class IFormHandle : public virtual IWindowHandle {
   virtual void CaptionChanged() = 0;
   virtual void StyleChanged() = 0;        // BorderStyle, FormStyle, Constraints, WindowState
   virtual void MenuChanged() = 0;         // the main menu's items, captions or check marks
-  virtual void Activate() = 0;            // make the window the active one
+  // Makes the window the active one. Answers true when that was asked of the window system
+  // and its answer comes later as a report (TApplication::WindowActivationReported); false
+  // when the window was active already or is not shown.
+  virtual bool Activate() = 0;
   // The frame around the client area as the window system draws it.
   virtual TFrameMetrics FrameMetrics() = 0;
 };

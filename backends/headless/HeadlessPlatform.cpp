@@ -55,8 +55,8 @@ class THeadlessWindow : public virtual IWindowHandle {
 
 class THeadlessForm : public THeadlessWindow, public IFormHandle {
  public:
-  THeadlessForm(TCustomForm* form, std::vector<THeadlessForm*>& forms)
-      : THeadlessWindow(form), FForm(form), FForms(forms) {
+  THeadlessForm(TCustomForm* form, std::vector<THeadlessForm*>& forms, const bool& answersLater)
+      : THeadlessWindow(form), FForm(form), FForms(forms), FAnswersLater(answersLater) {
     Caption = form->Caption();
     FForms.push_back(this);
   }
@@ -71,7 +71,7 @@ class THeadlessForm : public THeadlessWindow, public IFormHandle {
   }
   void StyleChanged() override { CountDown("StyleChanged"); }
   void MenuChanged() override { CountDown("MenuChanged"); }
-  void Activate() override { CountDown("Activate"); }
+  bool Activate() override { return CountDown("Activate"), FAnswersLater; }
   TFrameMetrics FrameMetrics() override {
     CountDown("FrameMetrics");
     return THeadlessPlatform::FrameOf(FForm->BorderStyle(), FForm->Menu() != nullptr);
@@ -83,6 +83,7 @@ class THeadlessForm : public THeadlessWindow, public IFormHandle {
  private:
   TCustomForm* FForm;
   std::vector<THeadlessForm*>& FForms;
+  const bool& FAnswersLater;
 };
 
 namespace {
@@ -213,7 +214,7 @@ TFrameMetrics THeadlessPlatform::FrameOf(TFormBorderStyle style, bool hasMenu) {
 
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
   Down("CreateFormHandle");
-  auto handle = std::make_unique<THeadlessForm>(form, FForms);
+  auto handle = std::make_unique<THeadlessForm>(form, FForms, FActivationAnsweredLater);
   if (Application && form->PixelRatio() != FPixelRatio)
     (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, FPixelRatio));
   return handle;

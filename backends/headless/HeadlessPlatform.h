@@ -106,6 +106,10 @@ class THeadlessPlatform : public IPlatform {
   // move the clock or try input there); the box's record is complete but for its answer.
   void SetWhileModal(std::function<void(const THeadlessMessageBox&)> hook) { FWhileModal = std::move(hook); }
   const std::vector<THeadlessMessageBox>& MessageBoxes() const { return FBoxes; }
+  // The virtual window system makes a window active at once when asked, and tells nothing
+  // (at first); with `later` it answers like a real one, afterwards, with a report the test
+  // sends (Application->WindowActivationReported).
+  void AnswerActivationsLater(bool later) { FActivationAnsweredLater = later; }
   // How often the core had the frames on the screen shown at once, and what runs each time.
   int FramesPresented() const { return FFramesPresented; }
   void SetWhilePresenting(std::function<void()> hook) { FWhilePresenting = std::move(hook); }
@@ -181,6 +185,7 @@ class THeadlessPlatform : public IPlatform {
   THeadlessCrossings FCrossings;
   std::vector<THeadlessForm*> FForms;
   int FFramesPresented = 0;
+  bool FActivationAnsweredLater = false;
   std::function<void()> FWhilePresenting;
 };
 

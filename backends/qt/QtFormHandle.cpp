@@ -387,17 +387,15 @@ void TQtFormHandle::StyleChanged() {
   PushGeometry();
 }
 
-void TQtFormHandle::Activate() {
-  if (!FWindow || !FWindow->isVisible()) return;
+bool TQtFormHandle::Activate() {
+  if (!FWindow || !FWindow->isVisible()) return false;
   if (CanRaise()) FWindow->raise();
-  if (!FWindow->isActiveWindow()) {
-    FPlatform.ActivationRequested(FWindow);
-    FWindow->activateWindow();
-  }
+  if (FWindow->isActiveWindow()) return false;
+  FWindow->activateWindow();
+  return true;
 }
 
 void TQtFormHandle::WindowActivated() {
-  if (!FPlatform.ActivationExpected(FWindow)) return;  // a late answer to an earlier request
   // Whether the activation is a click's is the core's to decide: it hears of the press, if
   // any, and of the end of the batch of events the activation came in, when the loop gets
   // to the queued call.

@@ -62,7 +62,7 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   void CaptionChanged() override;
   void StyleChanged() override;
   void MenuChanged() override;
-  void Activate() override;
+  bool Activate() override;
   TFrameMetrics FrameMetrics() override;
 
   // ---- events of the window ----

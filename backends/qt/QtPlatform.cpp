@@ -445,23 +445,6 @@ void TQtPlatform::SettleEventsLater() {
       Qt::QueuedConnection);
 }
 
-void TQtPlatform::ActivationRequested(QWidget* window) {
-  FActivationRequest = window;
-  FActivationTime = TickCount();
-}
-
-bool TQtPlatform::ActivationExpected(QWidget* window) {
-  if (!FActivationRequest || TickCount() - FActivationTime > 1000) {
-    FActivationRequest = nullptr;
-    return true;
-  }
-  if (FActivationRequest == window) {
-    FActivationRequest = nullptr;
-    return true;
-  }
-  return false;
-}
-
 void TQtPlatform::FormCreated(TQtFormHandle* handle) { FForms.push_back(handle); }
 
 void TQtPlatform::FormDestroyed(TQtFormHandle* handle) {

@@ -102,13 +102,9 @@ class TQtPlatform : public IPlatform {
   QWidget* MainWindow() const;
   // The frame the window system gave a window of this kind, once one has been seen.
   void FrameLearned(bool toolWindow, const TFrameMetrics& frameWithoutMenu);
-  // Activation asked of the window system: until it answers (a second at most), the late
-  // answers to earlier requests are not taken for the user's choice.
-  void ActivationRequested(QWidget* window);
   // Tells the core when the loop gets to it that the events that came together have been
   // handled (TApplication::EventsSettled).
   void SettleEventsLater();
-  bool ActivationExpected(QWidget* window);
   int MenuBarHeight();
   // A popup's kind of window (a stay-on-top tool window of the main window), made with its
   // native window a moment after the main window is on the screen, so the first popup
@@ -149,8 +145,6 @@ class TQtPlatform : public IPlatform {
   QPointer<TQtFormWindow> FSpare;
   bool FSpareWanted = false;
   bool FSpareScheduled = false;
-  QPointer<QWidget> FActivationRequest;
-  unsigned FActivationTime = 0;
   bool FInIdle = false;
   bool FWakePending = false;
   bool FScreensChangePending = false;

@@ -1,8 +1,8 @@
 // Rules users see that the core decides for every backend: where the window system puts a
 // window that leaves its place to it, the shortest timer period, what a message box closed
-// without a button answers, whether an activation is a click's, what a report of a
-// window's place right after its show is taken for, and what is shown before a window is
-// made.
+// without a button answers, whether an activation is a click's or a late answer to an
+// earlier request, what a report of a window's place right after its show is taken for,
+// and what is shown before a window is made.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -173,6 +173,54 @@ TEST(CoreRules, AnActivationIsAClicksWhenAPressInItsWindowFollowsInTheSameBatch)
   Application->EventsSettled();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(other->Active());
+}
+
+// While the window system has not answered an activation the core asked of it (a second
+// at most), a report of another window is a late answer to an earlier request and is let
+// go; the asked window's own answer, the second gone by, or the window freed end the wait.
+// A window system that activates at once leaves nothing to wait for.
+TEST(CoreRules, AnotherWindowsActivationIsLetGoWhileTheCoresRequestWaitsForItsAnswer) {
+  struct TCase {
+    const char* Name;
+    bool AnswersLater;
+    std::function<void(THeadlessPlatform& ui, TCustomForm*& asked)> Before;
+    std::vector<std::string> Log;
+  };
+  const TCase cases[] = {
+      {"within the second", true, [](THeadlessPlatform& ui, TCustomForm*&) { ui.AdvanceTime(1000); }, {}},
+      {"the second gone by", true, [](THeadlessPlatform& ui, TCustomForm*&) { ui.AdvanceTime(1001); }, {"main 1"}},
+      {"the asked window answered",
+       true,
+       [](THeadlessPlatform&, TCustomForm*& asked) {
+         Application->WindowActivationReported(asked, false);
+         Application->EventsSettled();
+       },
+       {"main 1"}},
+      {"the asked window freed",
+       true,
+       [](THeadlessPlatform&, TCustomForm*& asked) {
+         delete asked;
+         asked = nullptr;
+       },
+       {"main 1"}},
+      {"activated at once", false, [](THeadlessPlatform&, TCustomForm*&) {}, {"main 1"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THeadlessSession session;
+    session.Platform().AnswerActivationsLater(c.AnswersLater);
+    std::vector<std::string> log;
+    auto* main = new TActivations(Application, &log, "main");
+    main->Show();
+    TCustomForm* asked = new TActivations(Application, &log, "asked");
+    asked->Show();
+    ASSERT_TRUE(asked->Active());
+    c.Before(session.Platform(), asked);
+    log.clear();
+    Application->WindowActivationReported(main, false);
+    Application->EventsSettled();
+    EXPECT_EQ(log, c.Log);
+  }
 }
 
 // Right after a show the window system may tell of places in between: until the window is
