@@ -1,6 +1,9 @@
 #include "app/MainForm.h"
 
+#include <cstring>
+
 #include "app/BoardPictures.h"
+#include "app/BuiltInData.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "toolkit/FormReader.h"
@@ -105,7 +108,9 @@ void TMainForm::Register() {
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (!gProgramClassesRegistered) RegisterProgramClasses();
-  TReader::ReadRootComponent(this, MainFormDescription());
+  const char* description = MainFormDescription();
+  TReader::ReadRootComponent(this, description);
+  ReleaseBuiltInData(description, std::strlen(description));
   AddBoardPictureResolutions(BoardImage1);
   DoCreate();
 }
