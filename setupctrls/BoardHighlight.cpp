@@ -96,21 +96,14 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
   FPopup = nullptr;
   FMenu = nullptr;
   FCreatePopup = true;
-  FNormalImage = std::make_unique<TBitmap>();
-  FNormalImage->SetPixelFormat(pf32bit);
-  FBrightImage = std::make_unique<TBitmap>();
-  FBrightImage->SetPixelFormat(pf32bit);
-  FHotImage = std::make_unique<TBitmap>();
-  FHotImage->SetPixelFormat(pf32bit);
   // The type field starts at htOptions, so the setter runs and fills colour and strengths.
   SetHighlightType(htSettings);
 }
 
 // The looks go first; the popup goes with the owned components.
 TBoardHighlight::~TBoardHighlight() {
-  FNormalImage.reset();
-  FBrightImage.reset();
-  FHotImage.reset();
+  FBackground.reset();
+  for (std::unique_ptr<TBitmap>& look : FReadLooks) look.reset();
 }
 
 void TBoardHighlight::SetHighlightType(THighlightType value) {
@@ -161,8 +154,8 @@ void TBoardHighlight::Paint() {
     RenderImages();
   }
   const int look = FLit && FActive ? 1 : (FLit || FActive ? 2 : 0);
-  Look(look);
-  TBitmap* image = look == 1 ? FBrightImage.get() : (look == 2 ? FHotImage.get() : FNormalImage.get());
+  // Made for this paint and let go after it: only the background is kept.
+  const std::unique_ptr<TBitmap> image = MakeLook(look);
   BitBlt(Canvas().Handle(), 0, 0, Width(), Height(), image->Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
@@ -173,8 +166,8 @@ bool TBoardHighlight::PaintsOpaque() const {
 
 void TBoardHighlight::RenderImages() {
   const int w = Width(), h = Height();
-  // The background as it is now is what every look shows through its ring; the looks
-  // themselves are made from this copy when they are first shown.
+  // The background as it is now is what every look shows through its ring; the looks are
+  // made from it whenever they are painted or read.
   // The copy holds the device pixels beneath: the looks are shaded at the surface's ratio.
   if (!FBackground) FBackground = std::make_unique<TBitmap>();
   FLookRatio = Canvas().PixelRatio();
@@ -183,35 +176,31 @@ void TBoardHighlight::RenderImages() {
   FLookSize = TSize{w, h};
   const TRect area = Rect(0, 0, w, h);
   FBackground->Canvas().CopyRect(area, Canvas(), area);
-  struct TLook {
-    TBitmap* Image;
-    float Strength;
-    bool Bright;
-  };
-  const TLook looks[3] = {TLook{FNormalImage.get(), FNormalAlpha, false}, TLook{FBrightImage.get(), FBrightAlpha, true},
-                          TLook{FHotImage.get(), FHotAlpha, false}};
-  for (int i = 0; i < 3; ++i) {
-    looks[i].Image->SetSize(0, 0);
-    FPendingShade[i] = TPendingShade{true, looks[i].Strength, FRingColor, looks[i].Bright};
-  }
+  FShade[0] = TShade{FNormalAlpha, FRingColor, false};
+  FShade[1] = TShade{FBrightAlpha, FRingColor, true};
+  FShade[2] = TShade{FHotAlpha, FRingColor, false};
+  for (std::unique_ptr<TBitmap>& look : FReadLooks) look.reset();
+}
+
+std::unique_ptr<TBitmap> TBoardHighlight::MakeLook(int index) const {
+  auto image = std::make_unique<TBitmap>();
+  image->SetPixelFormat(pf32bit);
+  if (!FBackground) return image;
+  const TShade& shade = FShade[index];
+  const int w = FBackground->Width(), h = FBackground->Height();
+  image->SetPixelRatio(FBackground->PixelRatio());
+  image->SetSize(w, h);
+  const TRect area = Rect(0, 0, w, h);
+  image->Canvas().CopyRect(area, FBackground->Canvas(), area);
+  // The ring over the device pixels: the same rule per pixel, the geometry scaled.
+  ShadeRing(*image, image->PixelWidth() - 1, image->PixelHeight() - 1, shade.Strength, shade.Colour, shade.Bright);
+  return image;
 }
 
 const TBitmap& TBoardHighlight::Look(int index) const {
-  TBitmap& image = index == 1 ? *FBrightImage : (index == 2 ? *FHotImage : *FNormalImage);
-  TPendingShade& shade = FPendingShade[index];
-  if (shade.Pending && FBackground) {
-    shade.Pending = false;
-    const int w = FBackground->Width(), h = FBackground->Height();
-    image.SetPixelRatio(FBackground->PixelRatio());
-    image.SetSize(w, h);
-    const TRect area = Rect(0, 0, w, h);
-    image.Canvas().CopyRect(area, FBackground->Canvas(), area);
-    // The ring over the device pixels: the same rule per pixel, the geometry scaled.
-    ShadeRing(image, image.PixelWidth() - 1, image.PixelHeight() - 1, shade.Strength, shade.Colour, shade.Bright);
-    // Every look made: the copy has served.
-    if (!FPendingShade[0].Pending && !FPendingShade[1].Pending && !FPendingShade[2].Pending) FBackground.reset();
-  }
-  return image;
+  std::unique_ptr<TBitmap>& look = FReadLooks[index];
+  if (!look) look = MakeLook(index);
+  return *look;
 }
 
 // ---------------------------------------------------------------------------------------

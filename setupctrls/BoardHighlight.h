@@ -27,7 +27,7 @@ class TBoardHighlight : public TGraphicControl {
   TK_CLASS(TBoardHighlight, TGraphicControl)
  public:
   // 65 x 65, htSettings (yellow ring), CreatePopup on, unlit, no popup, no menu; the
-  // three looks exist but stay empty until the first paint.
+  // looks are empty until the first paint.
   explicit TBoardHighlight(TComponent* owner);
   ~TBoardHighlight() override;
 
@@ -140,12 +140,15 @@ class TBoardHighlight : public TGraphicControl {
   // looks; takes the menu from a parent board image and adds the menu entry, or takes no
   // menu under any other parent.
   void PrepareFirstPaint() override;
-  // Each look sized to the marker, copied from the picture beneath (the marker's canvas
-  // during its paint) and shaded with its strength. The shading of a look waits until it
-  // is first shown or read, with the colour and strength of the first paint: the pixels
-  // are the same as if it had been done at once.
+  // Copies the picture beneath (the marker's canvas during its paint) as the background of
+  // the looks, with the colour and strengths of now: every look is made from these when it
+  // is painted or read, with the same pixels as if it had been made at once, and only the
+  // background is kept.
   void RenderImages();
-  // Look 0 normal, 1 bright, 2 hot, shaded if it was not yet.
+  // Look 0 normal, 1 bright, 2 hot, made from the background (0 x 0 before the first
+  // paint).
+  std::unique_ptr<TBitmap> MakeLook(int index) const;
+  // The look as read through NormalImage and the like, made at its first read.
   const TBitmap& Look(int index) const;
   // The parent, when it is a board image (by exact class name); nullptr otherwise.
   TWinControl* BoardImageParent() const;
@@ -158,20 +161,16 @@ class TBoardHighlight : public TGraphicControl {
   template <typename F>
   void ForEachLinked(F action);
 
-  std::unique_ptr<TBitmap> FNormalImage;
-  std::unique_ptr<TBitmap> FBrightImage;
-  std::unique_ptr<TBitmap> FHotImage;
-  // The background copied at the first paint, kept unshaded only while a look still waits
-  // to be made from it: a look is copied and shaded when it is first shown.
-  mutable std::unique_ptr<TBitmap> FBackground;
-  // The shading a look still waits for.
-  struct TPendingShade {
-    bool Pending = false;
+  // The picture beneath as copied at the first paint (again when the pixel ratio changes),
+  // and the shading of each look as it stood then.
+  std::unique_ptr<TBitmap> FBackground;
+  struct TShade {
     float Strength = 0.0f;
     TColor Colour = clBlack;
     bool Bright = false;
   };
-  mutable TPendingShade FPendingShade[3];
+  TShade FShade[3];
+  mutable std::unique_ptr<TBitmap> FReadLooks[3];
   TSize FLookSize{};  // the size the looks are made at
   double FLookRatio = 1.0;  // and the pixel ratio
   float FNormalAlpha = 0.5f;
