@@ -257,11 +257,16 @@ void TQtPlatform::AboutToBlock() {
   RunIdle();
 }
 
-void TQtPlatform::SyncWindows() {
-  // Frames the window system has drawn meanwhile (it tells of them without an event).
+void TQtPlatform::SyncPixelRatios() {
   std::vector<TQtFormHandle*> forms = FForms;
   for (TQtFormHandle* f : forms)
     if (std::find(FForms.begin(), FForms.end(), f) != FForms.end()) f->SyncPixelRatio();
+}
+
+void TQtPlatform::SyncWindows() {
+  SyncPixelRatios();
+  // Frames the window system has drawn meanwhile (it tells of them without an event).
+  std::vector<TQtFormHandle*> forms = FForms;
   for (TQtFormHandle* f : forms)
     if (std::find(FForms.begin(), FForms.end(), f) != FForms.end()) f->SyncFromWindow();
 }
@@ -333,7 +338,8 @@ TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* pare
 void TQtPlatform::PaintBeforeFrame() {
   if (FInPrePaint || !Application) return;
   FInPrePaint = true;
-  SyncWindows();
+  // Painted at the ratio of the screen each window is on now.
+  SyncPixelRatios();
   Guard([] {
     if (Application) Application->PaintInvalidSurfaces();
   });

@@ -80,9 +80,9 @@ class TQtPlatform : public IPlatform {
   // The idle moment now: the windows' geometry taken in, then Application->Idle. Nothing
   // is painted here: surfaces are painted just before Qt draws a frame (PaintBeforeFrame).
   void RunIdle();
-  // Paints every invalid surface through the core, after taking in what the window system
-  // has done to the windows meanwhile. Runs before Qt composes a window's frame, so the
-  // frame shows what the core painted for it.
+  // Paints every invalid surface through the core, at each window's pixel ratio as it is
+  // now. Runs before Qt composes a window's frame, so the frame shows what the core painted
+  // for it.
   void PaintBeforeFrame();
   bool QuitRequested() const { return FQuitRequested; }
   // The name the program's lines on stderr begin with.
@@ -124,6 +124,7 @@ class TQtPlatform : public IPlatform {
   // A spare window wanted after SpareWindowPause.
   void ScheduleSpareWindow();
   void SyncWindows();
+  void SyncPixelRatios();
   bool IsFormWindow(QObject* object) const;
   bool FilterEvent(QObject* watched, QEvent* event);
   void CheckMouseLeft();
