@@ -4,6 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "setupctrls/BoardImage.h"
 #include "toolkit/ClassRegistry.h"
@@ -30,6 +33,18 @@ static_assert(FLT_EVAL_METHOD == 0, "the ring shading needs float arithmetic wit
 #define TK_NO_FP_CONTRACT
 #endif
 
+namespace {
+// std::lrint in the default rounding mode (to nearest, halves to even), without a call per
+// channel where the processor converts so itself.
+inline long RoundToNearest(float value) {
+#if defined(__SSE__) || defined(__x86_64__)
+  return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+  return std::lrint(value);
+#endif
+}
+}  // namespace
+
 TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float strength, TColor colour, bool bright) {
 #if defined(__clang__)
 #pragma clang fp contract(off)
@@ -40,6 +55,19 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
                          static_cast<float>(colour & 0xFF)};
   const float sx = 2.0f / static_cast<float>(xMax);
   const float sy = 2.0f / static_cast<float>(yMax);
+  // Inside radius 0.77 every pixel takes the same weight: its channels are looked up, made
+  // by the same arithmetic as below for each of the 256 values.
+  const float innerH = 0.16f;
+  const float innerL = innerH * strength;
+  const float innerM = 1.0f - innerL;
+  std::uint8_t inner[3][256];
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < 256; ++b) {
+      const float kept = innerM * static_cast<float>(b);
+      const float added = innerL * ring[c];
+      const float sum = kept + added;
+      inner[c][b] = static_cast<std::uint8_t>(RoundToNearest(sum) & 0xFF);
+    }
   for (int y = 0; y <= yMax; ++y) {
     std::uint8_t* row = image.ScanLine(y);
     const float ys = static_cast<float>(y) * sy;
@@ -52,11 +80,13 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
       const float d = uu + vv;
       if (d >= 1.0f) continue;
       std::uint8_t* pixel = row + 4 * x;
+      if (d < 0.5929f) {
+        for (int c = 0; c < 3; ++c) pixel[c] = inner[c][pixel[c]];
+        continue;
+      }
       std::uint8_t base[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
       float h;
-      if (d < 0.5929f) {
-        h = 0.16f;
-      } else {
+      {
         const float r = std::sqrt(d);
         const float off = std::fabs(r - 0.875f);
         const float tent = 8.0f * off;
@@ -76,7 +106,7 @@ TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float stren
         const float kept = m * static_cast<float>(base[c]);
         const float added = l * ring[c];
         const float sum = kept + added;
-        pixel[c] = static_cast<std::uint8_t>(std::lrint(sum) & 0xFF);  // halves to even
+        pixel[c] = static_cast<std::uint8_t>(RoundToNearest(sum) & 0xFF);  // halves to even
       }
       pixel[3] = base[3];
     }
