@@ -130,11 +130,8 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner) {
   SetHighlightType(htSettings);
 }
 
-// The looks go first; the popup goes with the owned components.
-TBoardHighlight::~TBoardHighlight() {
-  FBackground.reset();
-  for (std::unique_ptr<TBitmap>& look : FReadLooks) look.reset();
-}
+// The looks go first, with the members; the popup goes with the owned components.
+TBoardHighlight::~TBoardHighlight() = default;
 
 void TBoardHighlight::SetHighlightType(THighlightType value) {
   if (value == FHighlightType) return;

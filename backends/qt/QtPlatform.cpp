@@ -160,18 +160,20 @@ std::unique_ptr<IFormHandle> TQtPlatform::CreateFormHandle(TCustomForm* form) {
   return std::make_unique<TQtFormHandle>(*this, form);
 }
 
+namespace {
+// Shown, and drawn by the window system.
+bool OnScreen(const QWidget* w) { return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }
+}  // namespace
+
 bool TQtPlatform::WindowOnScreen() {
-  for (TQtFormHandle* f : FForms)
-    if (QWidget* w = f->Widget(); w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) return true;
-  return false;
+  return std::any_of(FForms.begin(), FForms.end(), [](TQtFormHandle* f) { return OnScreen(f->Widget()); });
 }
 
 void TQtPlatform::PresentFrames() {
   if (FInPrePaint) return;
   std::vector<QPointer<QWidget>> shown;
   for (TQtFormHandle* f : FForms)
-    if (QWidget* w = f->Widget(); w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed())
-      shown.emplace_back(w);
+    if (OnScreen(f->Widget())) shown.emplace_back(f->Widget());
   // The core has just painted: the frames are composed from that, without asking it again.
   TFlagRestorer<bool> painted(FInPrePaint, true);
   for (const QPointer<QWidget>& w : shown)
@@ -296,7 +298,7 @@ void TQtPlatform::PrepareSpareWindow() {
   static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
   if (!x11 || FSpare || FModal > 0) return;
   QWidget* main = MainWindow();
-  if (!main || !main->isVisible() || !main->windowHandle() || !main->windowHandle()->isExposed()) return;
+  if (!OnScreen(main)) return;
   // The first one is made a moment after the main window is on the screen, so that it does
   // not compete with the first frame.
   if (!FSpareWanted) {
