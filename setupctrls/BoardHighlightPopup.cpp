@@ -112,7 +112,8 @@ void TBoardHighlight::ShowPopup() {
 
   // Placed at the panel's stored place, shifted as far as the board image has moved since
   // its first paint; without a panel, below the board image. These are coordinates in the
-  // main form's client area, taken as screen coordinates as they are.
+  // main form's client area, taken as offsets from the main form's outer corner, so the
+  // popup keeps its place beside the board wherever the main form is.
   TWinControl* parent = Parent();
   int dx = 0, dy = 0;
   if (TWinControl* board = BoardImageParent()) {
@@ -123,8 +124,9 @@ void TBoardHighlight::ShowPopup() {
     dx = 0;
     dy = -((parent ? parent->Height() : 0) + 38);
   }
-  popup->SetLeft((parent ? parent->Left() : 0) - dx);
-  popup->SetTop((parent ? parent->Top() : 0) - dy);
+  const TPoint host = popup->HostCorner();
+  popup->SetLeft(host.X + (parent ? parent->Left() : 0) - dx);
+  popup->SetTop(host.Y + (parent ? parent->Top() : 0) - dy);
 
   popup->OnClose = MakeEvent<&TBoardHighlight::PopupClose>(this);
 

@@ -10,10 +10,11 @@ TK_IMPLEMENT_CLASS(TPopupForm, TForm, {WM_ACTIVATE, MessageHandler(&TPopupForm::
 
 namespace {
 
-// One axis of KeepOnScreen; a screen size of 0 is unknown.
-int KeptOnScreen(int start, int size, int screenSize) {
-  if (start < 0) return 0;
-  if (screenSize > 0 && start + size > screenSize) return std::max(0, screenSize - size);
+// One axis of KeepOnScreen, on the span [areaStart, areaStart + areaSize); a size of 0 is
+// unknown.
+int KeptOnScreen(int start, int size, int areaStart, int areaSize) {
+  if (start < areaStart) return areaStart;
+  if (areaSize > 0 && start + size > areaStart + areaSize) return std::max(areaStart, areaStart + areaSize - size);
   return start;
 }
 
@@ -28,10 +29,41 @@ void TPopupForm::WMActivate(TMessage& message) {
   message.Result = 0;
 }
 
+TCustomForm* TPopupForm::HostForm() const {
+  for (TControl* c = FHighlight; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TCustomForm*>(c)) return form;
+  return Application ? Application->MainForm() : nullptr;
+}
+
+TPoint TPopupForm::HostCorner() const {
+  const TCustomForm* host = HostForm();
+  return host ? Point(host->Left(), host->Top()) : Point(0, 0);
+}
+
 void TPopupForm::KeepOnScreen() {
-  const int left = KeptOnScreen(Left(), Width(), Screen->Width());
-  const int top = KeptOnScreen(Top(), Height(), Screen->Height());
+  // The host's monitor, or the screen from 0,0 while no monitor is known.
+  const TRect area = Screen ? Screen->MonitorOf(HostForm()).WorkArea : TRect{};
+  const int left = KeptOnScreen(Left(), Width(), area.Left, area.Width());
+  const int top = KeptOnScreen(Top(), Height(), area.Top, area.Height());
   if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
+}
+
+void TPopupForm::SetVisible(bool v) {
+  if (v != Visible()) {
+    if (!v) {
+      FHostCornerAtHide = HostCorner();
+      FHiddenOnce = true;
+    } else if (FHiddenOnce) {
+      // Back where it was left relative to its host, which may have moved meanwhile.
+      const TPoint corner = HostCorner();
+      const int dx = corner.X - FHostCornerAtHide.X, dy = corner.Y - FHostCornerAtHide.Y;
+      if (dx != 0 || dy != 0) {
+        SetBounds(Left() + dx, Top() + dy, Width(), Height());
+        KeepOnScreen();
+      }
+    }
+  }
+  TForm::SetVisible(v);
 }
 
 void TPopupForm::WMDisplayChange(TMessage& message) {

@@ -25,11 +25,19 @@ class TPopupForm : public TForm {
   // as the cursor leaves its window.
   bool CloseOnLeave() const { return FCloseOnLeave; }
   void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
-  // Keeps the window on the screen, each axis once: a window that starts left of (above)
-  // the screen starts at 0; otherwise one that ends beyond it is moved back to end at its
-  // edge, but not past 0, so a window larger than the screen starts at its corner. On a
-  // screen of unknown size only the first test applies.
+  // Keeps the window on the work area of its host's monitor (TScreen::MonitorOf), each
+  // axis once: a window that starts left of (above) it starts at its edge; otherwise one
+  // that ends beyond it is moved back to end at its edge, but not past its start, so a
+  // window larger than the monitor starts at its corner. On a screen of unknown size only
+  // the first test applies, from 0.
   void KeepOnScreen();
+  // The form the highlight's board is on (the main form without a highlight): the popup's
+  // place is reckoned from its outer corner.
+  TCustomForm* HostForm() const;
+  TPoint HostCorner() const;
+  // A popup shown again comes back at the place relative to its host it was hidden at,
+  // kept on the host's monitor when the host has moved meanwhile.
+  void SetVisible(bool v) override;
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or
@@ -45,4 +53,6 @@ class TPopupForm : public TForm {
  private:
   TBoardHighlight* FHighlight = nullptr;
   bool FCloseOnLeave = false;
+  bool FHiddenOnce = false;
+  TPoint FHostCornerAtHide;
 };

@@ -9,10 +9,20 @@
 
 namespace {
 
-// The screen's size (see TScreen::Size), or `unknown` when it is not known.
-TSize ScreenSizeOr(TSize unknown) {
-  const TSize s = Screen ? Screen->Size() : TSize{0, 0};
-  return s.cx > 0 ? s : unknown;
+// The monitor a form is placed on: the primary for the main form's first place, else the
+// main form's monitor (see TScreen). Empty while the screen's size is unknown.
+TMonitor PlacingMonitor(const TCustomForm* form) {
+  if (!Screen) return TMonitor{};
+  const bool main = Application && Application->MainForm() == form;
+  if (!main) return Screen->MainMonitor();
+  const std::vector<TMonitor> monitors = Screen->Monitors();
+  return monitors.empty() ? TMonitor{} : monitors.front();
+}
+
+// The bounds of a maximised form: its monitor's, or its own size at 0,0 on a screen of
+// unknown size.
+TRect MaximisedBounds(const TMonitor& monitor, int width, int height) {
+  return monitor.Bounds.IsEmpty() ? Bounds(0, 0, width, height) : monitor.Bounds;
 }
 
 }  // namespace
@@ -83,8 +93,8 @@ void TCustomForm::SetWindowState(TWindowState v) {
   FWindowState = v;
   if (FVisible) {
     if (v == wsMaximized) {
-      const TSize s = ScreenSizeOr(TSize{FWidth, FHeight});
-      TControl::SetBounds(0, 0, s.cx, s.cy);
+      const TRect r = MaximisedBounds(Screen ? Screen->MonitorOf(this) : TMonitor{}, FWidth, FHeight);
+      TControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else if (v == wsNormal) {
       TControl::SetBounds(FRestoredBounds.Left, FRestoredBounds.Top, FRestoredBounds.Width(), FRestoredBounds.Height());
     }
@@ -185,22 +195,24 @@ void TCustomForm::SetAutoSize(bool v) {
 
 void TCustomForm::ApplyPosition() {
   FPositioned = true;
-  // On a screen of unknown size a centred window starts at its corner.
-  const TSize screen = ScreenSizeOr(TSize{FWidth, FHeight});
+  // Places are reckoned on the main form's monitor (the main form's own on the primary);
+  // on a screen of unknown size a centred window starts at its corner.
+  const TMonitor monitor = PlacingMonitor(this);
+  const TRect screen = monitor.Bounds.IsEmpty() ? Bounds(0, 0, FWidth, FHeight) : monitor.Bounds;
   switch (FPosition) {
     case poDesigned:
       break;
     case poDefault:
     case poDefaultPosOnly: {
       const TPoint p = Screen ? Screen->NextDefaultPosition() : TPoint{24, 24};
-      SetBounds(p.X, p.Y, FWidth, FHeight);
+      SetBounds(monitor.WorkArea.Left + p.X, monitor.WorkArea.Top + p.Y, FWidth, FHeight);
       break;
     }
     case poDefaultSizeOnly:
       break;
     case poScreenCenter:
     case poDesktopCenter:
-      SetBounds((screen.cx - FWidth) / 2, (screen.cy - FHeight) / 2, FWidth, FHeight);
+      SetBounds(screen.Left + (screen.Width() - FWidth) / 2, screen.Top + (screen.Height() - FHeight) / 2, FWidth, FHeight);
       break;
     case poMainFormCenter:
     case poOwnerFormCenter: {
@@ -210,7 +222,7 @@ void TCustomForm::ApplyPosition() {
       if (center && center != this)
         SetBounds(center->Left() + (center->Width() - FWidth) / 2, center->Top() + (center->Height() - FHeight) / 2, FWidth, FHeight);
       else
-        SetBounds((screen.cx - FWidth) / 2, (screen.cy - FHeight) / 2, FWidth, FHeight);
+        SetBounds(screen.Left + (screen.Width() - FWidth) / 2, screen.Top + (screen.Height() - FHeight) / 2, FWidth, FHeight);
       break;
     }
   }
@@ -219,14 +231,18 @@ void TCustomForm::ApplyPosition() {
 void TCustomForm::SetVisible(bool v) {
   if (FVisible == v) return;
   if (v) {
-    if (!FPositioned) ApplyPosition();
+    // A secondary window shown again while the main form is on another monitor than the
+    // one it was left on is placed anew by its rule, on the main form's monitor.
+    if (!FPositioned || LeftOffMainMonitor()) ApplyPosition();
     FVisible = true;
     FEchoPending = true;
     FShownAt = GetTickCount();
     if (FWindowState == wsMaximized) {
-      const TSize s = ScreenSizeOr(TSize{FWidth, FHeight});
-      TControl::SetBounds(0, 0, s.cx, s.cy);
+      const TMonitor monitor = FShownBefore ? (Screen ? Screen->MonitorOf(this) : TMonitor{}) : PlacingMonitor(this);
+      const TRect r = MaximisedBounds(monitor, FWidth, FHeight);
+      TControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     }
+    FShownBefore = true;
     if (!FNative) CreateNativeHandles();
     if (Screen) Screen->RaiseForm(this);
     if (FNative) FNative->VisibleChanged();
@@ -239,6 +255,12 @@ void TCustomForm::SetVisible(bool v) {
     if (OnHide) OnHide(this);
     if (Application) Application->FormHidden(this);
   }
+}
+
+bool TCustomForm::LeftOffMainMonitor() const {
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!FPositioned || !Screen || !main || main == this || !main->Visible()) return false;
+  return !(Screen->MonitorOf(this) == Screen->MonitorOf(main));
 }
 
 void TCustomForm::Show() {

@@ -102,8 +102,11 @@ class TCustomForm : public TWinControl {
   virtual void DoActivate();
   virtual void DoDeactivate();
   void MenuChanged();
-  // Position rule applied at the first show.
+  // Position rule applied at the first show (and at a later one when the window was left
+  // on another monitor than the main form's).
   void ApplyPosition();
+  // A secondary window, placed before, whose monitor is not the shown main form's.
+  bool LeftOffMainMonitor() const;
   // Size limits in outer terms as they hold now: the user's Constraints, moved by as much
   // as the window system's real frame differs from the frame they were given with, so the
   // client area keeps the limits it was given.
@@ -137,6 +140,7 @@ class TCustomForm : public TWinControl {
   TWinControl* FActiveControl = nullptr;
   TRect FRestoredBounds;
   bool FPositioned = false;
+  bool FShownBefore = false;  // the form has been shown once
   bool FClosing = false;
   TSize FLimitShift{0, 0};
   // Shown, and not yet reported by the window system where the core put it; since when
@@ -206,6 +210,18 @@ class TScreen : public TComponent {
   // Where the window system puts the next window that leaves its position to it: a cascade
   // from the screen's corner, 24 pixels a step, that starts again after eight windows.
   TPoint NextDefaultPosition();
+
+  // ---- monitors: screen coordinates start at the primary monitor's corner -------------
+  // The monitors the platform tells of, primary first, less any of absurd size; when none
+  // is left, the screen (Size) from 0,0 stands for the only one (none at all while the
+  // size is unknown).
+  std::vector<TMonitor> Monitors() const;
+  // The monitor that holds a window: the one its outer rectangle overlaps most (the first
+  // of equals), else the one nearest to it; the primary for no window. An empty monitor
+  // when none is known.
+  TMonitor MonitorOf(const TCustomForm* form) const;
+  // The monitor of the main form, which every secondary window's place is reckoned on.
+  TMonitor MainMonitor() const;
 
  private:
   void AddForm(TCustomForm* form);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/Accessibility.h"
 #include "toolkit/Graphics.h"
@@ -96,6 +97,13 @@ class IStatusBarHandle : public virtual IWindowHandle {
 
 using TTimerToken = unsigned;
 
+// A monitor: its rectangle, and what of it windows may cover (less the desktop's panels).
+struct TMonitor {
+  TRect Bounds;
+  TRect WorkArea;
+  bool operator==(const TMonitor&) const = default;
+};
+
 // The shortest period of a timer, in milliseconds: a timer asked for with a shorter one
 // ticks at this period.
 constexpr unsigned ShortestTimerPeriod = 10;
@@ -109,6 +117,10 @@ class IPlatform {
   virtual TSize ScreenSize() = 0;
   // The size of the whole desktop: all screens together, or the root window.
   virtual TSize DesktopSize() = 0;
+  // The monitors, the primary one first, in the core's screen coordinates: the primary
+  // monitor's corner is 0,0, the others lie around it. Empty when the window system tells
+  // none apart; the core then takes the screen (ScreenSize) from 0,0 for the only one.
+  virtual std::vector<TMonitor> Monitors() = 0;
   virtual TPoint CursorPos() = 0;
   // The frame a window of this style would get, for windows that have no handle yet.
   virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;

@@ -46,6 +46,7 @@ class THeadlessPlatform : public IPlatform {
   // ---- IPlatform ----
   TSize ScreenSize() override { return Down("ScreenSize"), FScreen; }
   TSize DesktopSize() override { return Down("DesktopSize"), FDesktop; }
+  std::vector<TMonitor> Monitors() override { return Down("Monitors"), FMonitors; }
   TPoint CursorPos() override { return Down("CursorPos"), FCursor; }
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   // The frame a window of this style has here.
@@ -78,6 +79,9 @@ class THeadlessPlatform : public IPlatform {
   // The size the screen reports (the desktop keeps its own).
   void SetScreenSize(int width, int height) { FScreen = TSize{width, height}; }
   void SetDesktopSize(int width, int height) { FDesktop = TSize{width, height}; }
+  // The monitors, primary first, in screen coordinates (none told apart at first: the
+  // screen is the only one).
+  void SetMonitors(std::vector<TMonitor> monitors) { FMonitors = std::move(monitors); }
   // The screen and the desktop take a new size while the program runs, and the core is
   // told (as the Qt backend tells it of a screen resized with xrandr); then the loop runs.
   void ResizeScreen(int width, int height);
@@ -166,6 +170,7 @@ class THeadlessPlatform : public IPlatform {
     unsigned Order;
   };
   TSize FScreen;
+  std::vector<TMonitor> FMonitors;
   double FPixelRatio = 1.0;
   TSize FDesktop;
   TPoint FCursor{-1, -1};

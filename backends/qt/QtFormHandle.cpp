@@ -126,9 +126,9 @@ Qt::WindowFlags TQtFormHandle::FlagsFor(TFormBorderStyle borderStyle, TFormStyle
 }
 
 QWidget* TQtFormHandle::QtParentForStyle() const {
-  // Tool windows belong to the main window: the window system keeps them above it.
-  bool tool = FForm->BorderStyle() == bsToolWindow || FForm->BorderStyle() == bsSizeToolWin;
-  if (!tool || !Application || Application->MainForm() == FForm) return nullptr;
+  // Every other window belongs to the main window (transient for it): window systems keep
+  // it above the main window, those without a "stay on top" state too.
+  if (!Application || Application->MainForm() == FForm) return nullptr;
   QWidget* main = FPlatform.MainWindow();
   return main == FWindow ? nullptr : main;
 }
@@ -252,7 +252,7 @@ void TQtFormHandle::SyncFromWindow() {
   // The core decides what of the report it takes (TApplication::WindowReported: right
   // after a show the window system may still tell of states in between); the place it
   // takes is where the window is now, and is not pushed back to it.
-  const TRect reported = FromQRect(outer);
+  const TRect reported = ToCoreRect(outer);
   bool taken = false;
   FReporting = true;
   FPlatform.Guard([&] { taken = Application->WindowReported(form, reported, changed, shift); });
@@ -300,7 +300,8 @@ void TQtFormHandle::PushGeometry() {
   if (!FPlaced || FPlacedAt != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
     // A native window made ahead and not yet shown is placed by its client area; the window
     // manager keeps that in place when it frames it.
-    FWindow->move(FMadeAhead ? framePos + QPoint(m.Left, captionTop) : framePos);
+    const QPoint at = ToQtPoint(TPoint{outer.Left, outer.Top});
+    FWindow->move(FMadeAhead ? at + QPoint(m.Left, captionTop) : at);
     FPlacedAt = framePos;
     FPlaced = true;
   }

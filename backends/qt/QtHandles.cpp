@@ -157,7 +157,7 @@ void TQtWindowHandle::TabOrderChanged() {
 }
 
 void AskForCloseButtonOnly(QWidget* window, bool closeOnly) {
-  if (!closeOnly) {
+  if (!closeOnly || WindowManagerName() != "Openbox") {
     window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
     return;
   }
@@ -262,8 +262,7 @@ void TQtSurfaceWidget::Button(QMouseEvent* event, bool down) {
     default: return;
   }
   TCustomForm* form = FControl->ParentForm();
-  const QPoint g = event->globalPosition().toPoint();
-  const TPoint screen{g.x(), g.y()};
+  const TPoint screen = ToCorePoint(event->globalPosition().toPoint());
   const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
   const unsigned time = QtTickCount(FPlatform);
   QtGuard(FPlatform, [=] {

@@ -32,6 +32,15 @@ QFont ToQFont(const TFont& font);
 QString QtFontFamily(const String& name);
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+// The core's screen coordinates start at the primary monitor's corner; Qt's at the corner
+// of the virtual desktop. These convert a point on the screen between the two.
+QPoint ScreenOrigin();
+inline TPoint ToCorePoint(const QPoint& p) {
+  const QPoint o = ScreenOrigin();
+  return TPoint{p.x() - o.x(), p.y() - o.y()};
+}
+inline QPoint ToQtPoint(const TPoint& p) { return QPoint(p.X, p.Y) + ScreenOrigin(); }
+inline TRect ToCoreRect(const QRect& r) { return FromQRect(r.translated(-ScreenOrigin())); }
 
 // A control's widget. The handle deletes its widget when it goes (unless Qt has deleted it
 // with its parent first); connections and event filters run through a context object the
@@ -69,11 +78,15 @@ class TQtWindowHandle : public virtual IWindowHandle {
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
-// Tool windows, dialogs and message boxes have a close button only. Some window managers
-// (openbox) keep the minimise and maximise buttons of any window that is not a toolbar
-// whatever the window's hints say, so such windows name the toolbar type first (the type
-// of their flags follows it). Call before the window is shown.
+// Tool windows, dialogs and message boxes have a close button only. Openbox keeps the
+// minimise and maximise buttons of any window that is not a toolbar whatever the window's
+// hints say, so under openbox such windows name the toolbar type first (the type of their
+// flags follows it). Other window managers take the hints, and some (mutter) give a
+// toolbar no title bar at all: there the window keeps the type of its flags. Call before
+// the window is shown.
 void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
+// The X11 window manager's own name ("" off X11 or without one).
+QByteArray WindowManagerName();
 // Chains the focus of the form's widgets in the core's tab order.
 void ApplyTabOrder(TCustomForm* form);
 // The container widget of a handle made by this backend, or nullptr.

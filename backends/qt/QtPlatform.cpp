@@ -121,10 +121,7 @@ TQtPlatform::~TQtPlatform() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TPoint TQtPlatform::CursorPos() {
-  const QPoint p = QCursor::pos();
-  return TPoint{p.x(), p.y()};
-}
+TPoint TQtPlatform::CursorPos() { return ToCorePoint(QCursor::pos()); }
 
 int TQtPlatform::MenuBarHeight() {
   if (FMenuBarHeight < 0) {
@@ -377,8 +374,7 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       TQtFormHandle* handle = FormOfWidget(qobject_cast<QWidget*>(watched));
       if (!handle) return false;
       auto* me = static_cast<QMouseEvent*>(event);
-      const QPoint g = me->globalPosition().toPoint();
-      const TPoint screen{g.x(), g.y()};
+      const TPoint screen = ToCorePoint(me->globalPosition().toPoint());
       if (me->timestamp() == FLastMoveStamp && screen == FLastMovePoint) return false;  // passed on to a parent
       FLastMoveStamp = me->timestamp();
       FLastMovePoint = screen;

@@ -55,6 +55,7 @@ class TQtPlatform : public IPlatform {
   // ---- IPlatform ----
   TSize ScreenSize() override;
   TSize DesktopSize() override;
+  std::vector<TMonitor> Monitors() override;
   TPoint CursorPos() override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;

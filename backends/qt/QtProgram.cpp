@@ -21,6 +21,9 @@ int RunQtProgram(const char* name, int argc, char** argv, const std::function<vo
   TQtStartGuard startGuard(name);
   QApplication app(argc, argv);
   startGuard.Release();
+  // Qt cannot place top-level windows under Wayland: the compositor does, once, here.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    std::fprintf(stderr, "%s: window places are chosen by the compositor under Wayland\n", name);
   if (prepared) prepared();
   TQtPlatform platform;
   platform.SetProgramName(name);

@@ -16,6 +16,7 @@
 
 #include <xcb/xcb.h>
 
+#include "backends/qt/QtHandles.h"
 #include "backends/qt/QtPlatform.h"
 
 namespace {
@@ -36,6 +37,22 @@ TSize RootWindowSize() {
   const TSize size{static_cast<int>(g->width / ratio), static_cast<int>(g->height / ratio)};
   std::free(g);
   return size;
+}
+
+// A window property's value as bytes ("" when missing).
+QByteArray WindowProperty(xcb_connection_t* connection, xcb_window_t window, const char* name, xcb_atom_t type) {
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  QByteArray value;
+  if (atom && atom->atom != XCB_ATOM_NONE) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom->atom, type, 0, 64), nullptr);
+    if (reply && reply->type != XCB_ATOM_NONE)
+      value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply) * (reply->format / 8));
+    std::free(reply);
+  }
+  std::free(atom);
+  return value;
 }
 
 // The first event number of the X server's RandR extension, or -1 without it.
@@ -76,6 +93,46 @@ TSize TQtPlatform::ScreenSize() {
   const TSize root = RootWindowSize();
   if (root.cx > 0 && root.cy > 0) size = TSize{std::min(size.cx, root.cx), std::min(size.cy, root.cy)};
   return size;
+}
+
+QByteArray WindowManagerName() {
+  // The window manager names itself on the window its root window's check property gives.
+  xcb_connection_t* connection = X11Connection();
+  const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+  if (!root) return QByteArray();
+  const QByteArray check = WindowProperty(connection, root->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+  if (check.size() < 4) return QByteArray();
+  xcb_window_t window;
+  std::memcpy(&window, check.constData(), sizeof window);
+  xcb_intern_atom_reply_t* utf8 = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 11, "UTF8_STRING"), nullptr);
+  const xcb_atom_t type = utf8 ? utf8->atom : static_cast<xcb_atom_t>(XCB_ATOM_STRING);
+  std::free(utf8);
+  return WindowProperty(connection, window, "_NET_WM_NAME", type);
+}
+
+QPoint ScreenOrigin() {
+  QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+  return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
+std::vector<TMonitor> TQtPlatform::Monitors() {
+  // Qt's screens, the primary first; on X11 none reaches beyond the root window.
+  std::vector<TMonitor> monitors;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return monitors;
+  QList<QScreen*> screens = QGuiApplication::screens();
+  screens.removeAll(primary);
+  screens.prepend(primary);
+  const TSize root = RootWindowSize();
+  for (QScreen* screen : screens) {
+    QRect bounds = screen->geometry(), work = screen->availableGeometry();
+    if (root.cx > 0 && root.cy > 0) {
+      bounds &= QRect(0, 0, root.cx, root.cy);
+      work &= bounds;
+    }
+    monitors.push_back(TMonitor{ToCoreRect(bounds), ToCoreRect(work)});
+  }
+  return monitors;
 }
 
 TSize TQtPlatform::DesktopSize() {

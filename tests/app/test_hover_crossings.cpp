@@ -57,7 +57,7 @@ TKinds KindsOf(const THeadlessCrossings& c) {
     if (name.rfind("Create", 0) == 0)
       k.Made += n;
     else if (name == "FrameMetrics" || name == "DefaultFrameMetrics" || name == "ScreenSize" ||
-             name == "DesktopSize" || name == "CursorPos" || name == "TickCount" || name == "Text" || name == "WindowOnScreen")
+             name == "DesktopSize" || name == "Monitors" || name == "CursorPos" || name == "TickCount" || name == "Text" || name == "WindowOnScreen")
       k.Asked += n;
     else
       k.Realised += n;
@@ -87,7 +87,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(madeSeen, made);
   EXPECT_EQ(first.Down.at("Activate"), 1);
   EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
-  EXPECT_EQ(KindsOf(first), (TKinds{8, 28, 97}));
+  EXPECT_EQ(KindsOf(first), (TKinds{8, 28, 98}));
 
   // Later hovers make nothing: the popup is shown again and activated.
   scene.Ui.MoveTo(scene.Form, 5, 5);
@@ -95,7 +95,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(later.Up, entries);
   EXPECT_EQ(later.Down.at("Activate"), 1);
   EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
-  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 15}));
+  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 19}));
 }
 
 // Making the popup's window takes a while: the ring the move lit is painted and shown

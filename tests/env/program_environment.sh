@@ -61,7 +61,8 @@ run_split() {
 }
 
 # expect_cannot_start <what> <line Qt gave, as a fixed string> <env arguments...> [-- <program arguments...>]:
-# status 2, the first line "Settings: cannot start: <Qt's reason>", then Qt's own lines,
+# status 2, the program's first line "Settings: cannot start: <Qt's reason>" (a platform
+# plugin may have printed lines of its own before it), then Qt's own lines,
 # among them the one given and the platforms there are; no advice to reinstall.
 expect_cannot_start() {
   local what=$1 qt_line=$2
@@ -69,7 +70,7 @@ expect_cannot_start() {
   run_split "$@"
   env "${env_args[@]}" timeout 20 "$exe" "${prog_args[@]}" >"$work/out" 2>"$work/err"
   local status=$?
-  if [ "$status" -ne 2 ] || ! head -n 1 "$work/err" | grep -q '^Settings: cannot start: .*platform plugin' ||
+  if [ "$status" -ne 2 ] || ! grep -m 1 '^Settings:' "$work/err" | grep -q '^Settings: cannot start: .*platform plugin' ||
     ! grep -qF "$qt_line" "$work/err" || ! grep -q '^  Available platform plugins are: .*offscreen' "$work/err" ||
     grep -qi 'reinstall' "$work/err"; then
     echo "FAIL $what: status $status, stderr:"

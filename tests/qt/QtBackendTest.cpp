@@ -389,7 +389,7 @@ TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));  // MB_DEFBUTTON2
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-    EXPECT_TRUE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));  // a close button only
+    EXPECT_FALSE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));  // not under openbox
     EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
     return box->button(QMessageBox::Retry);
   });
@@ -605,9 +605,9 @@ TEST_F(QtBackend, ToolWindowsAndDialogsAskForACloseButtonOnly) {
     form->Show();
     QWidget* w = NativeWidget(form);
     ASSERT_TRUE(w);
-    // The toolbar type comes first for window managers that keep the other buttons of
-    // every other type of window.
-    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), c.CloseOnly);
+    // The toolbar type is asked for under openbox only (the X11 tests see it there): other
+    // window managers take the flags, and some give a toolbar no title bar.
+    EXPECT_FALSE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
     if (c.CloseOnly) {
       EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
       EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -615,7 +615,7 @@ TEST_F(QtBackend, ToolWindowsAndDialogsAskForACloseButtonOnly) {
     }
     // A change of style after the window exists follows.
     form->SetBorderStyle(c.CloseOnly ? bsSizeable : bsSizeToolWin);
-    EXPECT_EQ(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), !c.CloseOnly);
+    EXPECT_EQ(w->windowType() == Qt::Tool, !c.CloseOnly);
     delete form;
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
@@ -442,4 +443,93 @@ TEST_F(PopupScene, TheCursorLeavingAControlInsideThePopupKeepsItOpen) {
     EXPECT_FALSE(popup->Visible());
     EXPECT_FALSE(h->Lit());
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Monitors: screen coordinates start at the primary monitor's corner. A popup's place is
+// reckoned from its host form's outer corner and kept on the work area of the host's
+// monitor, so beside the board it stays wherever the host is.
+
+namespace {
+
+const TMonitor kPrimary{Bounds(0, 0, 1280, 1024), Bounds(0, 0, 1280, 1024)};
+const TMonitor kRight{Bounds(1280, 0, 1280, 1024), Bounds(1280, 0, 1280, 1024)};
+const TMonitor kLeft{Bounds(-1920, 0, 1920, 1080), Bounds(-1920, 0, 1920, 1080)};
+// A monitor below the primary, with a 30-pixel panel along its top.
+const TMonitor kBelowWithPanel{Bounds(0, 1024, 1280, 1024), Bounds(0, 1054, 1280, 994)};
+
+}  // namespace
+
+TEST(PopupPlacement, IsReckonedFromTheHostsCornerAndKeptOnItsMonitor) {
+  struct Case {
+    const char* Name;
+    std::vector<TMonitor> Monitors;
+    TRect Host;
+    int PanelLeft, PanelTop;
+    int Left, Top;  // the popup's corner (it is 209 x 333)
+  };
+  const Case cases[] = {
+      {"one screen, host at its corner", {}, Bounds(0, 0, 1000, 800), 624, 193, 624, 193},
+      {"primary, host at its corner", {kPrimary, kRight}, Bounds(0, 0, 1000, 800), 624, 193, 624, 193},
+      {"host restored and moved", {kPrimary, kRight}, Bounds(350, 250, 900, 740), 624, 193, 974, 443},
+      {"host on the monitor to the right", {kPrimary, kRight}, Bounds(1280, 0, 1000, 800), 624, 193, 1904, 193},
+      {"host on a monitor to the left", {kPrimary, kLeft}, Bounds(-1920, 0, 1000, 800), 624, 193, -1296, 193},
+      {"host on a monitor below", {kPrimary, kBelowWithPanel}, Bounds(0, 1054, 1000, 800), 624, 193, 624, 1247},
+      {"kept off the right monitor's right edge", {kPrimary, kRight}, Bounds(2000, 0, 500, 800), 624, 193,
+       2560 - 209, 193},
+      {"kept off the right monitor's left edge", {kPrimary, kRight}, Bounds(1280, 0, 1000, 800), -20, 193, 1280, 193},
+      {"kept below the panel of the monitor below", {kPrimary, kBelowWithPanel}, Bounds(0, 1054, 1000, 800), 624, -40,
+       624, 1054},
+      {"kept on the primary's bottom, not the monitor below", {kPrimary, kBelowWithPanel}, Bounds(0, 0, 1000, 900), 624,
+       800, 624, 1024 - 333},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene;
+    scene.Ui.SetMonitors(c.Monitors);
+    scene.Form->SetBounds(c.Host.Left, c.Host.Top, c.Host.Width(), c.Host.Height());
+    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
+    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
+    scene.ShowAndPaint();
+    h->Perform(CM_MOUSEENTER, 0, 0);
+    ASSERT_NE(h->Popup(), nullptr);
+    EXPECT_EQ(h->Popup()->Left(), c.Left);
+    EXPECT_EQ(h->Popup()->Top(), c.Top);
+  }
+}
+
+// Hidden, the popup keeps its place relative to the host: the host moved to another
+// monitor meanwhile, it comes back beside the board there, where the user had put it, and
+// on that monitor. A host that stays where it was changes nothing.
+TEST_F(PopupScene, ShownAgainItKeepsItsPlaceRelativeToTheHost) {
+  Ui.SetMonitors({kPrimary, kRight});
+  TRadioPanel* panel = AddPanel("P", 624, 193, 201, 200);
+  TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+  ShowAndPaint();
+  Ui.ClickControl(h);
+  TPopupForm* popup = h->Popup();
+  ASSERT_NE(popup, nullptr);
+  Ui.MoveWindow(popup, Bounds(700, 100, 209, 333));  // the user's place
+  Ui.CloseBox(popup);
+
+  Ui.MoveWindow(Form, Bounds(1280, 0, 1000, 800));
+  MoveAway();
+  Ui.MoveToCentre(h);
+  ASSERT_TRUE(popup->Visible());
+  EXPECT_EQ(popup->BoundsRect(), Bounds(1980, 100, 209, 333));
+
+  // Back on the primary, near its right edge: kept on the primary.
+  Ui.CloseBox(popup);
+  Ui.MoveWindow(Form, Bounds(400, 0, 800, 800));
+  MoveAway();
+  Ui.MoveToCentre(h);
+  ASSERT_TRUE(popup->Visible());
+  EXPECT_EQ(popup->BoundsRect(), Bounds(1280 - 209, 100, 209, 333));
+
+  // Hidden and shown with the host in place: where it was.
+  Ui.MoveWindow(popup, Bounds(1500, 300, 209, 333));
+  Ui.CloseBox(popup);
+  MoveAway();
+  Ui.MoveToCentre(h);
+  EXPECT_EQ(popup->BoundsRect(), Bounds(1500, 300, 209, 333));
 }

@@ -104,7 +104,7 @@ class X11Window : public ::testing::Test {
   void SetUp() override {
     const std::string why = TX11Session::Unavailable();
     if (!why.empty()) GTEST_SKIP() << why;
-    FX = std::make_unique<TX11Session>(kScreenW, kScreenH);
+    FX = std::make_unique<TX11Session>(FScreenW, FScreenH);
     ASSERT_TRUE(FX->Started()) << "Xvfb with openbox did not start";
   }
 
@@ -160,7 +160,8 @@ class X11Window : public ::testing::Test {
   }
 
   // Hovers the first mode block: "Mode Settings" opens with its frame's corner at the
-  // panel's stored place, moved as far as centring moved the board.
+  // panel's stored place reckoned from the main window's outer corner, moved as far as
+  // centring moved the board, and kept on the main window's monitor (FMonitor).
   void ExpectModePopupInPlace() {
     const TXRect client = ClientArea(), board = ExpectedBoard();
     FX->MoveMouse(client.X + board.X + kModeMarkerX - 20, client.Y + board.Y + kModeMarkerY);
@@ -170,23 +171,27 @@ class X11Window : public ::testing::Test {
     ASSERT_NE(popup, 0u) << "hovering the mode block opened no \"Mode Settings\"";
     Settled();
     const TXRect frame = FX->FrameRect(popup);
-    int left = kPanelLeft + board.X - kBoardDesignLeft, top = kPanelTop + board.Y - kBoardDesignTop;
-    if (left < 0)
-      left = 0;
-    else if (left + frame.W > FScreenW)
-      left = FScreenW - frame.W;
-    if (top < 0)
-      top = 0;
-    else if (top + frame.H > FScreenH)
-      top = FScreenH - frame.H;
+    const TXRect main = FNoWm ? FX->ClientRect(FMain) : FX->FrameRect(FMain);
+    const TXRect monitor = FMonitor.W > 0 ? FMonitor : TXRect{0, 0, FScreenW, FScreenH};
+    int left = main.X + kPanelLeft + board.X - kBoardDesignLeft, top = main.Y + kPanelTop + board.Y - kBoardDesignTop;
+    if (left < monitor.X)
+      left = monitor.X;
+    else if (left + frame.W > monitor.X + monitor.W)
+      left = monitor.X + monitor.W - frame.W;
+    if (top < monitor.Y)
+      top = monitor.Y;
+    else if (top + frame.H > monitor.Y + monitor.H)
+      top = monitor.Y + monitor.H - frame.H;
     EXPECT_EQ(frame.X, left);
     EXPECT_EQ(frame.Y, top);
+    FPopup = popup;
   }
 
   std::unique_ptr<TX11Session> FX;
   bool FNoWm = false;
   int FScreenW = kScreenW, FScreenH = kScreenH;
-  Window FMain = 0;
+  TXRect FMonitor;  // the main window's monitor; empty: the whole screen
+  Window FMain = 0, FPopup = 0;
   int FMenuBar = 0;
 };
 
@@ -508,5 +513,96 @@ TEST_F(X11Window, HelpOpensCentredAndOnTopAndStartOpensModeSettingsWithOnlyAClos
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MINIMIZE"));
   EXPECT_FALSE(Contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
 }
+
+}  // namespace
+
+namespace {
+
+// Two monitors side by side on one screen (RandR monitors, as `xrandr --setmonitor` makes
+// them), with either one primary.
+constexpr TXRect kLeftMonitor{0, 0, 1280, 1024}, kRightMonitor{1280, 0, 1280, 1024};
+
+class X11TwoMonitors : public X11Window, public ::testing::WithParamInterface<bool> {
+ protected:
+  X11TwoMonitors() {
+    FScreenW = 2560;
+    FScreenH = 1024;
+  }
+  void SetUp() override {
+    X11Window::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const bool rightPrimary = GetParam();
+    ASSERT_TRUE(FX->SetMonitors({{"LEFT", kLeftMonitor, !rightPrimary}, {"RIGHT", kRightMonitor, rightPrimary}}))
+        << "xrandr could not split the screen";
+  }
+  const TXRect& Primary() const { return GetParam() ? kRightMonitor : kLeftMonitor; }
+  const TXRect& Other() const { return GetParam() ? kLeftMonitor : kRightMonitor; }
+
+  // The user moves the main window onto a monitor and maximises it there.
+  void MaximiseOn(const TXRect& monitor) {
+    FX->SetMaximized(FMain, false);
+    for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+    FX->MoveResize(FMain, TXRect{monitor.X + 100, monitor.Y + 100, 900, 700});
+    for (int i = 0; i < 100 && FX->ClientRect(FMain).X != monitor.X + 100; ++i) TX11Session::Pause(50);
+    FX->SetMaximized(FMain, true);
+    for (int i = 0; i < 100 && !(FX->Maximized(FMain) && FX->FrameRect(FMain).X == monitor.X); ++i) TX11Session::Pause(50);
+    FMonitor = monitor;
+  }
+  void ClosePopup() {
+    if (!FPopup) return;
+    FX->Close(FPopup);
+    for (int i = 0; i < 200 && FX->WaitForWindow("Mode Settings", 0) != 0; ++i) TX11Session::Pause(50);
+    ASSERT_EQ(FX->WaitForWindow("Mode Settings", 0), 0u) << "\"Mode Settings\" did not close";
+  }
+};
+
+std::string MonitorName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "RightPrimary" : "LeftPrimary"; }
+
+// The program starts maximised on the primary monitor with the help window centred there;
+// "Mode Settings" opens beside the board on whichever monitor the main window is, maximised
+// or restored and moved, and comes back there after the main window moved.
+TEST_P(X11TwoMonitors, StartOnThePrimaryAndPopupsBesideTheBoardOnEitherMonitor) {
+  Start({}, false);
+  if (HasFatalFailure()) return;
+  const Window help = FX->WaitForWindow("Instructions for Settings utility", 30000);
+  ASSERT_NE(help, 0u);
+  Settled();
+  ASSERT_TRUE(FX->Maximized(FMain));
+  const TXRect main = FX->FrameRect(FMain), helpFrame = FX->FrameRect(help);
+  EXPECT_EQ(main.X, Primary().X);
+  EXPECT_EQ(main.W, Primary().W);
+  EXPECT_LE(std::abs((2 * helpFrame.X + helpFrame.W) - (2 * main.X + main.W)), 8) << helpFrame.X;
+  FX->Close(help);
+  FMonitor = Primary();
+  ExpectBoardCentred("on the primary");
+  ExpectModePopupInPlace();
+  ClosePopup();
+
+  // Maximised on the other monitor: the board centred there, the popup beside it.
+  MaximiseOn(Other());
+  ExpectBoardCentred("maximised on the other monitor");
+  ExpectModePopupInPlace();
+  const TXRect mainBefore = FX->FrameRect(FMain), popupBefore = FX->FrameRect(FPopup);
+  ClosePopup();
+
+  // Restored and moved on that monitor: the popup, hidden meanwhile, comes back at the
+  // place it had relative to the main window, kept on the monitor.
+  FX->SetMaximized(FMain, false);
+  for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+  FX->MoveResize(FMain, TXRect{Other().X + 350, 250, 900, 740});
+  for (int i = 0; i < 100 && FX->ClientRect(FMain).X != Other().X + 350; ++i) TX11Session::Pause(50);
+  ExpectBoardCentred("restored and moved");
+  const TXRect client = ClientArea(), board = ExpectedBoard();
+  FX->MoveMouse(client.X + board.X + kModeMarkerX - 20, client.Y + board.Y + kModeMarkerY);
+  TX11Session::Pause(100);
+  FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
+  ASSERT_NE(FX->WaitForWindow("Mode Settings", 20000), 0u);
+  Settled();
+  const TXRect mainAfter = FX->FrameRect(FMain), popupAfter = FX->FrameRect(FPopup);
+  EXPECT_EQ(popupAfter.X, std::min(popupBefore.X + mainAfter.X - mainBefore.X, Other().X + Other().W - popupAfter.W));
+  EXPECT_EQ(popupAfter.Y, std::min(popupBefore.Y + mainAfter.Y - mainBefore.Y, Other().Y + Other().H - popupAfter.H));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, X11TwoMonitors, ::testing::Values(false, true), MonitorName);
 
 }  // namespace

@@ -410,6 +410,28 @@ bool TX11Session::ResizeScreen(int width, int height) {
   return false;
 }
 
+bool TX11Session::SetMonitors(const std::vector<TMonitorSpec>& monitors) {
+  if (!OnPath("xrandr")) return false;
+  bool first = true;
+  for (const TMonitorSpec& m : monitors) {
+    const TXRect& a = m.Area;
+    // Physical size at 96 dots per inch.
+    const std::string geometry = std::to_string(a.W) + "/" + std::to_string(a.W * 254 / 960) + "x" + std::to_string(a.H) +
+                                 "/" + std::to_string(a.H * 254 / 960) + "+" + std::to_string(a.X) + "+" + std::to_string(a.Y);
+    const int devnull = open("/dev/null", O_WRONLY);
+    pid_t pid = Spawn({"xrandr", "--setmonitor", (m.Primary ? "*" : "") + m.Name, geometry, first ? "screen" : "none"},
+                      {"DISPLAY=" + FName}, devnull, -1);
+    if (devnull >= 0) close(devnull);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    NoteEnded(pid);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    first = false;
+  }
+  XSync(FDisplay, False);
+  return true;
+}
+
 TXImage TX11Session::Grab() {
   TXImage r;
   Window root = DefaultRootWindow(FDisplay);

@@ -74,6 +74,15 @@ class TX11Session {
 
   // Gives the screen a new size, as xrandr does; false when xrandr is missing.
   bool ResizeScreen(int width, int height);
+  // Splits the screen into RandR monitors, as `xrandr --setmonitor` does (the first one
+  // takes the screen's output); the one marked primary is the primary monitor. False when
+  // xrandr is missing or the server did not take them.
+  struct TMonitorSpec {
+    std::string Name;
+    TXRect Area;
+    bool Primary = false;
+  };
+  bool SetMonitors(const std::vector<TMonitorSpec>& monitors);
 
   TXImage Grab();
   // Grabs until two grabs in a row agree (the program has finished painting), at most
