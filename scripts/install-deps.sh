@@ -8,17 +8,23 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libx11-dev libxtst-dev clang libclang-rt-14-dev
           desktop-file-utils appstream dpkg-dev file
           at-spi2-core dbus-daemon dbus-bin python3-pyatspi)
-missing=()
+# GNOME's compositor for the test under XWayland, without the desktop it recommends.
+bare=(mutter xwayland)
+missing=() missing_bare=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+for p in "${bare[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing_bare+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages: ${missing[*]}" >&2
-  echo "Install them with: sudo apt-get install -y ${missing[*]}" >&2
+  echo "Missing Debian packages: ${missing[*]} ${missing_bare[*]}" >&2
+  echo "Install them with: sudo apt-get install -y ${missing[*]} ${missing_bare[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_bare[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+[ ${#missing[@]} -eq 0 ] || apt-get install -y -qq "${missing[@]}" >/dev/null
+[ ${#missing_bare[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing_bare[@]}" >/dev/null

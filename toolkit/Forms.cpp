@@ -239,6 +239,13 @@ void TCustomForm::SetVisible(bool v) {
     FShownAt = GetTickCount();
     if (FWindowState == wsMaximized) {
       const TMonitor monitor = FShownBefore ? (Screen ? Screen->MonitorOf(this) : TMonitor{}) : PlacingMonitor(this);
+      // The window system maximises a window on the monitor its normal place is on: with
+      // several monitors, a first normal place not wholly on the chosen one starts at its
+      // work area's corner.
+      const TRect work = monitor.WorkArea;
+      if (!FShownBefore && Screen && Screen->Monitors().size() > 1 && !work.IsEmpty() &&
+          !(IntersectRect(FRestoredBounds, work) == FRestoredBounds))
+        FRestoredBounds = Bounds(work.Left, work.Top, FRestoredBounds.Width(), FRestoredBounds.Height());
       const TRect r = MaximisedBounds(monitor, FWidth, FHeight);
       TControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     }

@@ -236,6 +236,7 @@ void TQtFormHandle::SyncFromWindow() {
     return;
   }
   const TFrameMetrics before = CurrentMetrics();
+  const bool guessed = !FFrameKnown;
   const bool changed = !FFrameKnown || !(metrics == FMetrics);
   FFrameKnown = true;
   FMetrics = metrics;
@@ -260,6 +261,16 @@ void TQtFormHandle::SyncFromWindow() {
   FReporting = false;
   if (taken) {
     FPlacedAt = QPoint(reported.Left, reported.Top);
+    FPlaced = true;
+  } else if (guessed && !FWindow->isMaximized() && (reported.Left != FForm->Left() || reported.Top != FForm->Top())) {
+    // The window was placed by a guess of its frame, and the window manager's real frame
+    // differs (another window manager, or none): now that the frame is known, the client
+    // area is put where the frame's corner lies at the core's place. (Qt's own idea of the
+    // frame may still be the guess, so the client area is placed, not the frame.)
+    const QMargins margins = FWindow->windowHandle()->frameMargins();
+    const QPoint corner = ToQtPoint(TPoint{FForm->Left(), FForm->Top()});
+    FWindow->windowHandle()->setPosition(corner + QPoint(margins.left(), margins.top()));
+    FPlacedAt = QPoint(FForm->Left(), FForm->Top());
     FPlaced = true;
   }
 }

@@ -39,6 +39,31 @@ TSize RootWindowSize() {
   return size;
 }
 
+// A rectangle of a screen, in Qt's device-independent pixels, cut to the X11 root window.
+// Qt keeps a screen's corner where its device pixels begin and scales from there, so the
+// cut is made in device pixels (screens of different scales side by side).
+QRect OnRootWindow(const QRect& r, const QScreen* screen) {
+  xcb_connection_t* connection = X11Connection();
+  const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+  if (!root || r.isEmpty()) return r;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
+  if (!g) return r;
+  const double rootW = g->width, rootH = g->height;
+  std::free(g);
+  const QPoint o = screen->geometry().topLeft();
+  const double ratio = std::max(screen->devicePixelRatio(), 0.01);
+  const auto cut = [ratio](int origin, int start, int size, double limit, int& outStart, int& outSize) {
+    const double first = std::max(0.0, origin + (start - origin) * ratio);
+    const double last = std::min(limit, origin + (start - origin) * ratio + size * ratio);
+    outStart = static_cast<int>(origin + (first - origin) / ratio);
+    outSize = last > first ? static_cast<int>((last - first) / ratio) : 0;
+  };
+  int x, y, w, h;
+  cut(o.x(), r.x(), r.width(), rootW, x, w);
+  cut(o.y(), r.y(), r.height(), rootH, y, h);
+  return QRect(x, y, w, h);
+}
+
 // A window property's value as bytes ("" when missing).
 QByteArray WindowProperty(xcb_connection_t* connection, xcb_window_t window, const char* name, xcb_atom_t type) {
   xcb_intern_atom_reply_t* atom =
@@ -89,10 +114,8 @@ TSize TQtPlatform::ScreenSize() {
   // (TScreen). On X11 no part beyond the root window counts.
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return TSize{0, 0};
-  TSize size{screen->geometry().width(), screen->geometry().height()};
-  const TSize root = RootWindowSize();
-  if (root.cx > 0 && root.cy > 0) size = TSize{std::min(size.cx, root.cx), std::min(size.cy, root.cy)};
-  return size;
+  const QRect r = OnRootWindow(screen->geometry(), screen);
+  return TSize{r.width(), r.height()};
 }
 
 QByteArray WindowManagerName() {
@@ -123,13 +146,9 @@ std::vector<TMonitor> TQtPlatform::Monitors() {
   QList<QScreen*> screens = QGuiApplication::screens();
   screens.removeAll(primary);
   screens.prepend(primary);
-  const TSize root = RootWindowSize();
   for (QScreen* screen : screens) {
-    QRect bounds = screen->geometry(), work = screen->availableGeometry();
-    if (root.cx > 0 && root.cy > 0) {
-      bounds &= QRect(0, 0, root.cx, root.cy);
-      work &= bounds;
-    }
+    const QRect bounds = OnRootWindow(screen->geometry(), screen);
+    const QRect work = OnRootWindow(screen->availableGeometry(), screen) & bounds;
     monitors.push_back(TMonitor{ToCoreRect(bounds), ToCoreRect(work)});
   }
   return monitors;

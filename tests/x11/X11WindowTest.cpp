@@ -432,6 +432,40 @@ double BlocksDifferingInside(const TXImage& screen, const TXRect& area) {
   return blocks == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(blocks);
 }
 
+// The board in `client` shows the picture made for scale 2 pixel for pixel: a strip that
+// no marker and no popup covers (board rows 300 to 339, columns 0 to 439, in device
+// pixels), found by one of its rows, then compared whole.
+void ExpectBoardAtScaleTwo(const TXImage& screen, const TXRect& client) {
+  std::ifstream in(SETTINGS_BOARD_2X_JPG, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(bytes);
+  const TPixelBuffer picture = jpeg.Bitmap().Buffer();
+  ASSERT_EQ(picture.Width, 2 * kBoardW);
+  auto pictureAt = [&](int x, int y) { return picture.Bits[static_cast<size_t>(y) * picture.Stride + x] & 0xFFFFFFu; };
+  const TXRect strip{0, 600, 880, 80};
+  int left = -1, top = -1;
+  // The board may begin above or left of a client area smaller than itself; the strip lies
+  // inside.
+  for (int y = client.Y - strip.Y; y + strip.Y + strip.H <= client.Y + client.H && left < 0; ++y)
+    for (int x = client.X - strip.X; x + strip.X + strip.W <= client.X + client.W && left < 0; ++x) {
+      if (y + strip.Y < client.Y || x + strip.X < client.X) continue;
+      bool row = true;
+      for (int i = 0; i < 128 && row; ++i) row = screen.At(x + strip.X + 200 + i, y + strip.Y) == pictureAt(strip.X + 200 + i, strip.Y);
+      if (row) {
+        left = x;
+        top = y;
+      }
+    }
+  if (left < 0) KeepShot(screen, "scale2-board");
+  ASSERT_GE(left, 0) << "the picture made for scale 2 is nowhere on the screen";
+  long wrong = 0;
+  for (int y = strip.Y; y < strip.Y + strip.H; ++y)
+    for (int x = strip.X; x < strip.X + strip.W; ++x) wrong += screen.At(left + x, top + y) != pictureAt(x, y);
+  EXPECT_EQ(wrong, 0) << "the strip differs from the picture made for scale 2";
+  EXPECT_GE(BlocksDifferingInside(screen, TXRect{left + strip.X, top + strip.Y, strip.W, strip.H}), 0.15);
+}
+
 // At scale 2 (QT_SCALE_FACTOR=2 on a 2560 x 2048 screen) the board shows the picture made
 // for that scale pixel for pixel, and the jumper drawings are drawn at device resolution.
 TEST_F(X11Window, AtScaleTwoTheBoardAndAJumperAreDrawnAtDeviceResolution) {
@@ -451,34 +485,7 @@ TEST_F(X11Window, AtScaleTwoTheBoardAndAJumperAreDrawnAtDeviceResolution) {
   for (int i = 0; i < 200 && FX->WaitForWindow("Instructions for Settings utility", 0) != 0; ++i) TX11Session::Pause(50);
   const TXImage screen = Settled();
 
-  std::ifstream in(SETTINGS_BOARD_2X_JPG, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  TJPEGImage jpeg;
-  jpeg.LoadFromBytes(bytes);
-  const TPixelBuffer picture = jpeg.Bitmap().Buffer();
-  ASSERT_EQ(picture.Width, 2 * kBoardW);
-  auto pictureAt = [&](int x, int y) { return picture.Bits[static_cast<size_t>(y) * picture.Stride + x] & 0xFFFFFFu; };
-  // A strip that no marker and no popup covers: board rows 300 to 339, columns 0 to 439, in
-  // device pixels. Found by one of its rows, then compared whole.
-  const TXRect strip{0, 600, 880, 80};
-  const TXRect client = FX->ClientRect(FMain);
-  int left = -1, top = -1;
-  for (int y = client.Y; y + strip.Y + strip.H <= client.Y + client.H && left < 0; ++y)
-    for (int x = client.X; x + strip.X + strip.W <= client.X + client.W && left < 0; ++x) {
-      bool row = true;
-      for (int i = 0; i < 128 && row; ++i) row = screen.At(x + strip.X + 200 + i, y + strip.Y) == pictureAt(strip.X + 200 + i, strip.Y);
-      if (row) {
-        left = x;
-        top = y;
-      }
-    }
-  if (left < 0) KeepShot(screen, "scale2-board");
-  ASSERT_GE(left, 0) << "the picture made for scale 2 is nowhere on the screen";
-  long wrong = 0;
-  for (int y = strip.Y; y < strip.Y + strip.H; ++y)
-    for (int x = strip.X; x < strip.X + strip.W; ++x) wrong += screen.At(left + x, top + y) != pictureAt(x, y);
-  EXPECT_EQ(wrong, 0) << "the strip differs from the picture made for scale 2";
-  EXPECT_GE(BlocksDifferingInside(screen, TXRect{left + strip.X, top + strip.Y, strip.W, strip.H}), 0.15);
+  ExpectBoardAtScaleTwo(screen, FX->ClientRect(FMain));
 
   // The mode jumper at (88, 16) of the panel, the panel at the popup's client origin.
   const TXRect popupClient = FX->ClientRect(popup);
@@ -604,5 +611,23 @@ TEST_P(X11TwoMonitors, StartOnThePrimaryAndPopupsBesideTheBoardOnEitherMonitor) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, X11TwoMonitors, ::testing::Values(false, true), MonitorName);
+
+// Monitors of scale 1 and 2 (QT_SCREEN_SCALE_FACTORS): the main window draws the board at
+// its monitor's ratio, and again at the other's after a move; "Mode Settings" opens beside
+// the board there.
+TEST_P(X11TwoMonitors, OnMonitorsOfScaleOneAndTwoEachWindowDrawsAtItsMonitorsRatio) {
+  const TXRect& scaled = Primary();  // the primary has scale 2
+  const std::string factors = GetParam() ? "LEFT=1;RIGHT=2" : "LEFT=2;RIGHT=1";
+  Start({}, true, {"QT_SCREEN_SCALE_FACTORS=" + factors});
+  if (HasFatalFailure()) return;
+  const TXImage screen = Settled();
+  const TXRect main = FX->ClientRect(FMain);
+  EXPECT_EQ(main.X, scaled.X);
+  ExpectBoardAtScaleTwo(screen, main);
+
+  MaximiseOn(Other());
+  ExpectBoardCentred("moved to the monitor of scale 1");
+  ExpectModePopupInPlace();
+}
 
 }  // namespace
