@@ -62,6 +62,18 @@ struct Scene {
     Form->Show();
     Ui.ProcessMessages();
   }
+  // A panel at (panelLeft, panelTop) with its marker, shown and painted, the board image
+  // then moved by (moveX, moveY), and the marker entered directly (on a small screen the
+  // cursor cannot reach it): the corner its popup opens at.
+  TPoint PopupCorner(int panelLeft, int panelTop, int moveX = 0, int moveY = 0) {
+    TRadioPanel* panel = AddPanel("P", panelLeft, panelTop, 201, 200);
+    TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
+    ShowAndPaint();
+    if (moveX != 0 || moveY != 0) Board->SetBounds(100 + moveX, 60 + moveY, 400, 300);
+    h->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_NE(h->Popup(), nullptr);
+    return h->Popup() ? Point(h->Popup()->Left(), h->Popup()->Top()) : Point(-99999, -99999);
+  }
   // An empty spot of the form, away from the markers and every popup of these tests.
   void MoveAway() { Ui.MoveTo(Form, 20, 700); }
 
@@ -206,15 +218,9 @@ TEST(PopupPlacement, FollowsTheBoardImageAndStaysOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Scene scene(c.ScreenWidth, c.ScreenHeight);
-    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
-    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
-    scene.ShowAndPaint();
-    scene.Board->SetBounds(100 + c.MoveX, 60 + c.MoveY, 400, 300);
-    // The marker is entered directly: on a small screen the cursor cannot reach it.
-    h->Perform(CM_MOUSEENTER, 0, 0);
-    ASSERT_NE(h->Popup(), nullptr);
-    EXPECT_EQ(h->Popup()->Left(), c.Left);
-    EXPECT_EQ(h->Popup()->Top(), c.Top);
+    const TPoint corner = scene.PopupCorner(c.PanelLeft, c.PanelTop, c.MoveX, c.MoveY);
+    EXPECT_EQ(corner.X, c.Left);
+    EXPECT_EQ(corner.Y, c.Top);
   }
 }
 
@@ -246,13 +252,9 @@ TEST(PopupPlacement, AnEmptyOrAbsurdScreenGivesWayToTheDesktop) {
     Scene scene;
     scene.Ui.SetScreenSize(c.ScreenWidth, c.ScreenHeight);
     scene.Ui.SetDesktopSize(c.DesktopWidth, c.DesktopHeight);
-    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
-    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
-    scene.ShowAndPaint();
-    h->Perform(CM_MOUSEENTER, 0, 0);
-    ASSERT_NE(h->Popup(), nullptr);
-    EXPECT_EQ(h->Popup()->Left(), c.Left);
-    EXPECT_EQ(h->Popup()->Top(), c.Top);
+    const TPoint corner = scene.PopupCorner(c.PanelLeft, c.PanelTop);
+    EXPECT_EQ(corner.X, c.Left);
+    EXPECT_EQ(corner.Y, c.Top);
   }
 }
 
@@ -488,13 +490,9 @@ TEST(PopupPlacement, IsReckonedFromTheHostsCornerAndKeptOnItsMonitor) {
     Scene scene;
     scene.Ui.SetMonitors(c.Monitors);
     scene.Form->SetBounds(c.Host.Left, c.Host.Top, c.Host.Width(), c.Host.Height());
-    TRadioPanel* panel = scene.AddPanel("P", c.PanelLeft, c.PanelTop, 201, 200);
-    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
-    scene.ShowAndPaint();
-    h->Perform(CM_MOUSEENTER, 0, 0);
-    ASSERT_NE(h->Popup(), nullptr);
-    EXPECT_EQ(h->Popup()->Left(), c.Left);
-    EXPECT_EQ(h->Popup()->Top(), c.Top);
+    const TPoint corner = scene.PopupCorner(c.PanelLeft, c.PanelTop);
+    EXPECT_EQ(corner.X, c.Left);
+    EXPECT_EQ(corner.Y, c.Top);
   }
 }
 
