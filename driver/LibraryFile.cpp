@@ -337,13 +337,18 @@ int VisitLoaded(dl_phdr_info* object, std::size_t, void* data) {
   TProgram& program = visit.Program;
   const std::vector<TDyn> entries = LoadedDynamic(object);
   // The string table's address, which the loader has made absolute in the dynamic sections
-  // it may write and left as it is in read-only ones.
+  // it may write and left as it is in read-only ones; used only inside a loaded segment.
   const char* table = nullptr;
   for (const TDyn& entry : entries) {
     if (entry.d_tag != DT_STRTAB) continue;
     ElfW(Addr) address = entry.d_un.d_ptr;
     if (object->dlpi_addr != 0 && address < object->dlpi_addr) address += object->dlpi_addr;
-    table = reinterpret_cast<const char*>(address);
+    for (int i = 0; i < object->dlpi_phnum; ++i) {
+      const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+      const ElfW(Addr) start = object->dlpi_addr + segment.p_vaddr;
+      if (segment.p_type == PT_LOAD && address >= start && address - start < segment.p_memsz)
+        table = reinterpret_cast<const char*>(address);
+    }
   }
   if (visit.First) {
     visit.First = false;

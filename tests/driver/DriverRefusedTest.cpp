@@ -143,6 +143,16 @@ const TCase Cases[] = {
      DriverWithDependencies(
          Written("deps/libvnddeep.so", [] { return FirstBytes(ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY), 4096); })),
      "deps/libvnddeep.so", " is truncated: a segment ends at byte ", "deps/libvnddep.so"},
+    // The C library the driver needs is loaded already, so the loader does not look for it
+    // and neither does the check: a FIFO of that name in the driver's run path is no
+    // matter, and the fault found is the one further down. (Not on LD_LIBRARY_PATH, where
+    // the next run's start would wait on it.)
+    {"loaded-name-passed-over",
+     DriverWithDependencies([](const std::string& directory) {
+       MakeFifo(directory + "/deps/libc.so.6");
+       WriteFile(directory + "/deps/libvnddeep.so", FirstBytes(ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY), 4096));
+     }),
+     "deps/libvnddeep.so", " is truncated: a segment ends at byte ", "deps/libvnddep.so"},
 };
 
 const TCase& ThisCase() {

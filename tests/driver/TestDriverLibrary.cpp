@@ -3,12 +3,15 @@
 // GetNumCards returns whatever count the test last set. Built with
 // VNDWDM_TEST_LACKS_RELOUTPORTDWORD it leaves out its last entry; built with
 // VNDWDM_TEST_GETNUMCARDS_AS_DATA it exports GetNumCards as a variable, not as code. Built
-// with VNDWDM_TEST_NEEDS_DEPENDENCY it is linked against libvnddep.so and calls into it.
+// with VNDWDM_TEST_NEEDS_DEPENDENCY it is linked against libvnddep.so and calls into it, and
+// into the C library, as a real driver library does.
 #include <cstdint>
 
 #ifdef VNDWDM_TEST_NEEDS_DEPENDENCY
+#include <unistd.h>
+
 extern "C" std::int32_t VnddepTestValue();
-extern "C" std::int32_t VndwdmTestDependencyValue() { return VnddepTestValue(); }
+extern "C" std::int32_t VndwdmTestDependencyValue() { return getpid() > 0 ? VnddepTestValue() : 0; }
 #endif
 
 namespace {
