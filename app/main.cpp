@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
-  return RunQtProgram("Settings", argc, argv, ApplyDesktopIdentity, [] {
+  // Its messages begin with the command's name, as the program is installed.
+  return RunQtProgram(SETTINGS_PROGRAM_FILE, argc, argv, ApplyDesktopIdentity, [] {
     RegisterStandardClasses();
     RegisterSetupCtrls();
     Application->CreateForm(MainForm);

@@ -154,18 +154,26 @@ TDriverProc FindEntry(TLibraryHandle library, const char* name) {
   return reinterpret_cast<TDriverProc>(address);
 }
 
-// Opens the library the loader would find under its bare name, once its file has passed
-// LibraryFile's checks: the loader maps a file trusting its headers and faults on a broken
-// one. The loader's own search list is used (the program's run path, LD_LIBRARY_PATH, the
-// system directories, the loader cache), so the current directory is searched only when
-// the user's LD_LIBRARY_PATH names it. When no file of that name is found there, the loader
-// is still asked for the bare name (it may know places the search does not); its failure
-// then means the library is missing, which is not reported.
+// Opens the library the loader would find under its bare name, once its file and every
+// library the loader would map with it have passed LibraryFile's checks: the loader maps a
+// file trusting its headers and faults on a broken one, and blocks on a FIFO. The loader's
+// own search list is used (the program's run path, LD_LIBRARY_PATH, the loader cache, the
+// system directories), so the current directory is searched only when the user's
+// LD_LIBRARY_PATH names it. When no file of that name is found there, the loader is still
+// asked for the bare name (it may know places the search does not); its failure then means
+// the library is missing, which is not reported.
 TLibraryHandle OpenLibrary() {
   const LibraryFile::TFound found = LibraryFile::Locate(LibraryName);
   if (found.Path.empty() && !found.Reason.empty()) {
     TellOnce(found.Reason);
     return nullptr;
+  }
+  if (!found.Path.empty()) {
+    const std::string reason = LibraryFile::CheckDependencies(found.Path);
+    if (!reason.empty()) {
+      TellOnce(reason);
+      return nullptr;
+    }
   }
   const std::string file = found.Path.empty() ? std::string(LibraryName) : found.Path;
   const TLibraryHandle library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,19 +1,24 @@
 #include "driver/LibraryFile.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <deque>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace LibraryFile {
@@ -22,6 +27,7 @@ namespace {
 
 using TEhdr = ElfW(Ehdr);
 using TPhdr = ElfW(Phdr);
+using TDyn = ElfW(Dyn);
 
 // The loader cache as ldconfig writes it: a 48-byte header starting with this text, then
 // `count` entries of 24 bytes (flags, name offset, path offset, an unused word, the
@@ -31,7 +37,11 @@ const char CacheMagic[] = "glibc-ld.so.cache1.1";
 constexpr std::size_t kCacheHeaderSize = 48;
 constexpr std::size_t kCacheEntrySize = 24;
 // A cache is well under a megabyte; anything far larger is not one.
-constexpr std::uintmax_t kMaxCacheSize = 64u << 20;
+constexpr std::uint64_t kMaxCacheSize = 64u << 20;
+// A dynamic string table of a real library is at most a few megabytes.
+constexpr std::uint64_t kMaxStringTableSize = 64u << 20;
+// How many library files one driver may bring along before the search gives up.
+constexpr std::size_t kMaxFiles = 256;
 
 class TFileHandle {
  public:
@@ -60,6 +70,35 @@ bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
   return true;
 }
 
+// Opens `path` for reading when it is a regular file; anything else (a FIFO, a device, a
+// directory) is refused from its type before it is opened, and the file is opened without
+// waiting, so a FIFO put there meanwhile cannot block either. -1 with `reason` set when not.
+int OpenRegular(const std::string& path, std::string& reason, std::uint64_t& size) {
+  struct stat before {};
+  if (stat(path.c_str(), &before) != 0) {
+    reason = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    reason = path + " is not a regular file";
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != before.st_dev ||
+      status.st_ino != before.st_ino) {
+    close(fd);
+    reason = path + " is not a regular file";
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(status.st_size);
+  return fd;
+}
+
 // The ELF header of this program, as the loader mapped it.
 const TEhdr* OwnHeader() {
   static const TEhdr* const header = [] {
@@ -77,77 +116,98 @@ bool Inside(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
   return offset <= fileSize && size <= fileSize - offset;
 }
 
-std::vector<std::string> SearchDirectories() {
-  std::vector<std::string> directories;
-  void* const program = dlopen(nullptr, RTLD_LAZY);
-  if (program == nullptr) return directories;
-  Dl_serinfo size{};
-  if (dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
-    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
-    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
-    info->dls_size = size.dls_size;
-    info->dls_cnt = size.dls_cnt;
-    if (dlinfo(program, RTLD_DI_SERINFO, info) == 0) {
-      for (unsigned i = 0; i < info->dls_cnt; ++i) directories.emplace_back(info->dls_serpath[i].dls_name);
+// What the loader reads from an object's dynamic section to find the libraries it needs.
+struct TObjectInfo {
+  std::vector<std::string> Needed;
+  std::string RPath, RunPath;
+  bool HasRunPath = false;
+  bool NoDefaultLibraries = false;  // DF_1_NODEFLIB: no loader cache, no system directories
+};
+
+// Collects the entries of a dynamic section; `text` gives the string at an offset of the
+// string table, or nullptr when there is none there. False when a string is missing.
+template <typename TText>
+bool CollectDynamic(const std::vector<TDyn>& entries, const TText& text, TObjectInfo& info) {
+  for (const TDyn& entry : entries) {
+    const char* value = nullptr;
+    switch (entry.d_tag) {
+      case DT_NEEDED:
+        if ((value = text(entry.d_un.d_val)) == nullptr) return false;
+        info.Needed.emplace_back(value);
+        break;
+      case DT_RPATH:
+        if ((value = text(entry.d_un.d_val)) == nullptr) return false;
+        info.RPath = value;
+        break;
+      case DT_RUNPATH:
+        if ((value = text(entry.d_un.d_val)) == nullptr) return false;
+        info.RunPath = value;
+        info.HasRunPath = true;
+        break;
+      case DT_FLAGS_1:
+        info.NoDefaultLibraries = (entry.d_un.d_val & DF_1_NODEFLIB) != 0;
+        break;
+      default:
+        break;
     }
   }
-  dlclose(program);
-  return directories;
+  return true;
 }
 
-// The paths the loader cache lists for `name`, in its order; entries for particular
-// processor features are left to the loader's own choice and passed over.
-std::vector<std::string> CachedPaths(const char* name) {
-  std::vector<std::string> paths;
-  std::ifstream file(CacheFile, std::ios::binary);
-  if (!file) return paths;
-  std::vector<char> cache;
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length <= 0 || static_cast<std::uintmax_t>(length) > kMaxCacheSize) return paths;
-  file.seekg(0);
-  cache.resize(static_cast<std::size_t>(length));
-  if (!file.read(cache.data(), length)) return paths;
-  const std::size_t magicLength = sizeof(CacheMagic) - 1;
-  if (cache.size() < kCacheHeaderSize || std::memcmp(cache.data(), CacheMagic, magicLength) != 0) return paths;
-  std::uint32_t count = 0;
-  std::memcpy(&count, cache.data() + magicLength, sizeof count);
-  if (count > (cache.size() - kCacheHeaderSize) / kCacheEntrySize) return paths;
-  // A string at `offset`, or none when it does not end inside the cache.
-  auto text = [&cache](std::uint32_t offset) -> const char* {
-    if (offset >= cache.size()) return nullptr;
-    const char* start = cache.data() + offset;
-    return std::memchr(start, '\0', cache.size() - offset) != nullptr ? start : nullptr;
+// Reads the dynamic section of a file whose program headers and segments were found to lie
+// inside it. A file without one needs nothing.
+TVerdict ReadDynamic(int fd, std::uint64_t fileSize, const std::vector<TPhdr>& segments, const std::string& path,
+                     TObjectInfo& info, std::string& reason) {
+  const auto dynamic =
+      std::find_if(segments.begin(), segments.end(), [](const TPhdr& s) { return s.p_type == PT_DYNAMIC; });
+  if (dynamic == segments.end()) return TVerdict::Usable;
+  const auto malformed = [&](const char* what) {
+    reason = path + " has a malformed dynamic section (" + what + ")";
+    return TVerdict::Broken;
   };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const char* entry = cache.data() + kCacheHeaderSize + std::size_t{i} * kCacheEntrySize;
-    std::uint32_t key = 0, value = 0;
-    std::uint64_t hardware = 0;
-    std::memcpy(&key, entry + 4, sizeof key);
-    std::memcpy(&value, entry + 8, sizeof value);
-    std::memcpy(&hardware, entry + 16, sizeof hardware);
-    const char* entryName = text(key);
-    const char* entryPath = text(value);
-    if (hardware != 0 || entryName == nullptr || entryPath == nullptr) continue;
-    if (std::strcmp(entryName, name) == 0) paths.emplace_back(entryPath);
+  std::vector<TDyn> entries(dynamic->p_filesz / sizeof(TDyn));
+  if (!entries.empty() && !ReadAt(fd, entries.data(), entries.size() * sizeof(TDyn), dynamic->p_offset))
+    return malformed("cannot be read");
+  const auto end = std::find_if(entries.begin(), entries.end(), [](const TDyn& e) { return e.d_tag == DT_NULL; });
+  entries.erase(end, entries.end());
+  std::uint64_t tableAddress = 0, tableSize = 0;
+  bool hasTable = false;
+  for (const TDyn& entry : entries) {
+    if (entry.d_tag == DT_STRTAB) {
+      tableAddress = entry.d_un.d_ptr;
+      hasTable = true;
+    }
+    if (entry.d_tag == DT_STRSZ) tableSize = entry.d_un.d_val;
   }
-  return paths;
+  std::vector<char> table;
+  if (hasTable) {
+    // The table as the loader reads it: from the loaded segment that holds its address.
+    const auto holder = std::find_if(segments.begin(), segments.end(), [&](const TPhdr& s) {
+      return s.p_type == PT_LOAD && tableAddress >= s.p_vaddr && tableAddress - s.p_vaddr < s.p_filesz;
+    });
+    if (holder == segments.end()) return malformed("its string table lies in no loaded part of the file");
+    const std::uint64_t start = tableAddress - holder->p_vaddr;
+    if (tableSize == 0 || tableSize > holder->p_filesz - start || tableSize > kMaxStringTableSize)
+      return malformed("its string table does not fit its segment");
+    if (!Inside(holder->p_offset + start, tableSize, fileSize)) return malformed("its string table is cut off");
+    table.resize(tableSize);
+    if (!ReadAt(fd, table.data(), table.size(), holder->p_offset + start))
+      return malformed("its string table cannot be read");
+  }
+  const auto text = [&table](std::uint64_t offset) -> const char* {
+    if (offset >= table.size()) return nullptr;
+    const char* start = table.data() + offset;
+    return std::memchr(start, '\0', table.size() - offset) != nullptr ? start : nullptr;
+  };
+  if (!CollectDynamic(entries, text, info)) return malformed("a name lies outside its string table");
+  return TVerdict::Usable;
 }
 
-}  // namespace
-
-TVerdict CheckFile(const std::string& path, std::string& reason) {
-  const TFileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Fd() < 0) {
-    reason = path + ": " + std::strerror(errno);
-    return TVerdict::Broken;
-  }
-  struct stat status {};
-  if (fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    reason = path + " is not a regular file";
-    return TVerdict::Broken;
-  }
-  const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+// CheckFile, and when `info` is given and the file is usable, what its dynamic section says.
+TVerdict Examine(const std::string& path, std::string& reason, TObjectInfo* info) {
+  std::uint64_t fileSize = 0;
+  const TFileHandle file(OpenRegular(path, reason, fileSize));
+  if (file.Fd() < 0) return TVerdict::Broken;
   const std::string sizeText = " (the file has " + std::to_string(fileSize) + " bytes)";
   TEhdr header{};
   if (fileSize < sizeof header) {
@@ -199,33 +259,356 @@ TVerdict CheckFile(const std::string& path, std::string& reason) {
       return TVerdict::Broken;
     }
   }
-  return TVerdict::Usable;
+  TObjectInfo ignored;
+  return ReadDynamic(file.Fd(), fileSize, segments, path, info ? *info : ignored, reason);
 }
 
-TFound Locate(const char* name) {
-  std::vector<std::string> candidates;
-  for (const std::string& directory : SearchDirectories()) {
-    // An empty element of LD_LIBRARY_PATH names the current directory, for the loader too.
-    candidates.push_back((directory.empty() ? std::string(".") : directory) + "/" + name);
-  }
-  for (std::string& path : CachedPaths(name)) candidates.push_back(std::move(path));
+// --- the loader's search ---------------------------------------------------------------------
 
-  TFound found;
-  for (const std::string& path : candidates) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) continue;  // not there: the next place
-    std::string reason;
-    switch (CheckFile(path, reason)) {
-      case TVerdict::Usable:
-        return TFound{path, ""};
-      case TVerdict::Foreign:
-        if (found.Reason.empty()) found.Reason = reason;
-        break;
-      case TVerdict::Broken:
-        return TFound{"", reason};
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + path : path;
+}
+
+// `text` with $ORIGIN (also written ${ORIGIN}) replaced by `origin`, the directory of the
+// object whose list it is. False for any other substitution ($LIB, $PLATFORM), which this
+// search does not know; such a place is left out.
+bool ExpandOrigin(std::string text, const std::string& origin, std::string& expanded) {
+  for (const char* token : {"${ORIGIN}", "$ORIGIN"}) {
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + origin.size())) {
+      if (origin.empty()) return false;
+      text.replace(at, std::strlen(token), origin);
     }
   }
-  return found;
+  if (text.find('$') != std::string::npos) return false;
+  expanded = std::move(text);
+  return true;
+}
+
+// The directories of a search list: separated by colons (and semicolons in
+// LD_LIBRARY_PATH); an empty element names the current directory, as for the loader.
+void AppendDirectories(const std::string& list, const char* separators, const std::string& origin,
+                       std::vector<std::string>& directories) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find_first_of(separators, start);
+    if (end == std::string::npos) end = list.size();
+    std::string directory;
+    if (ExpandOrigin(list.substr(start, end - start), origin, directory))
+      directories.push_back(directory.empty() ? std::string(".") : directory);
+    start = end + 1;
+  }
+}
+
+// The program as the loader sees it: its directory, its own search lists, and the names
+// under which the loader finds the objects it has loaded (their paths and their DT_SONAME).
+struct TProgram {
+  std::string Origin;
+  TObjectInfo Info;
+  std::set<std::string> LoadedNames;
+};
+
+// The entries of a loaded object's dynamic section.
+std::vector<TDyn> LoadedDynamic(const dl_phdr_info* object) {
+  std::vector<TDyn> entries;
+  for (int i = 0; i < object->dlpi_phnum; ++i) {
+    if (object->dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
+    for (const auto* entry = reinterpret_cast<const TDyn*>(object->dlpi_addr + object->dlpi_phdr[i].p_vaddr);
+         entry->d_tag != DT_NULL; ++entry)
+      entries.push_back(*entry);
+  }
+  return entries;
+}
+
+struct TVisit {
+  TProgram Program;
+  bool First = true;  // the program itself comes first
+};
+
+int VisitLoaded(dl_phdr_info* object, std::size_t, void* data) {
+  auto& visit = *static_cast<TVisit*>(data);
+  TProgram& program = visit.Program;
+  const std::vector<TDyn> entries = LoadedDynamic(object);
+  // The string table's address, which the loader has made absolute in the dynamic sections
+  // it may write and left as it is in read-only ones; used only inside a loaded segment.
+  const char* table = nullptr;
+  for (const TDyn& entry : entries) {
+    if (entry.d_tag != DT_STRTAB) continue;
+    ElfW(Addr) address = entry.d_un.d_ptr;
+    if (object->dlpi_addr != 0 && address < object->dlpi_addr) address += object->dlpi_addr;
+    for (int i = 0; i < object->dlpi_phnum; ++i) {
+      const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+      const ElfW(Addr) start = object->dlpi_addr + segment.p_vaddr;
+      if (segment.p_type == PT_LOAD && address >= start && address - start < segment.p_memsz)
+        table = reinterpret_cast<const char*>(address);
+    }
+  }
+  if (visit.First) {
+    visit.First = false;
+    const auto text = [table](std::uint64_t offset) -> const char* { return table ? table + offset : nullptr; };
+    CollectDynamic(entries, text, program.Info);
+    char exe[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0) program.Origin = DirectoryOf(std::string(exe, static_cast<std::size_t>(length)));
+    return 0;
+  }
+  if (object->dlpi_name != nullptr && *object->dlpi_name != '\0') program.LoadedNames.insert(object->dlpi_name);
+  for (const TDyn& entry : entries) {
+    if (entry.d_tag == DT_SONAME && table != nullptr) program.LoadedNames.insert(table + entry.d_un.d_val);
+  }
+  return 0;
+}
+
+TProgram ThisProgram() {
+  TVisit visit;
+  dl_iterate_phdr(VisitLoaded, &visit);
+  return std::move(visit.Program);
+}
+
+std::vector<std::string> LibraryPathDirectories(const TProgram& program) {
+  std::vector<std::string> directories;
+  const char* list = std::getenv("LD_LIBRARY_PATH");
+  // A set-user-ID program's loader ignores it.
+  if (list != nullptr && getauxval(AT_SECURE) == 0) AppendDirectories(list, ":;", program.Origin, directories);
+  return directories;
+}
+
+// The system directories: the loader's list for the program less the program's own run
+// paths and LD_LIBRARY_PATH, which come first in it.
+std::vector<std::string> SystemDirectories(const TProgram& program) {
+  std::set<std::string> others;
+  {
+    std::vector<std::string> directories = LibraryPathDirectories(program);
+    AppendDirectories(program.Info.RPath, ":", program.Origin, directories);
+    AppendDirectories(program.Info.RunPath, ":", program.Origin, directories);
+    others.insert(directories.begin(), directories.end());
+  }
+  std::vector<std::string> directories;
+  void* const self = dlopen(nullptr, RTLD_LAZY);
+  if (self == nullptr) return directories;
+  Dl_serinfo size{};
+  if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    info->dls_size = size.dls_size;
+    info->dls_cnt = size.dls_cnt;
+    if (dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
+      for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        std::string directory = info->dls_serpath[i].dls_name;
+        if (directory.empty()) directory = ".";
+        if (others.count(directory) == 0) directories.push_back(directory);
+      }
+    }
+  }
+  dlclose(self);
+  return directories;
+}
+
+// The paths the loader cache lists for `name`, in its order; entries for particular
+// processor features are left to the loader's own choice and passed over.
+std::vector<std::string> CachedPaths(const std::string& name) {
+  std::vector<std::string> paths;
+  std::string ignored;
+  std::uint64_t size = 0;
+  const TFileHandle file(OpenRegular(CacheFile, ignored, size));
+  if (file.Fd() < 0 || size == 0 || size > kMaxCacheSize) return paths;
+  std::vector<char> cache(static_cast<std::size_t>(size));
+  if (!ReadAt(file.Fd(), cache.data(), cache.size(), 0)) return paths;
+  const std::size_t magicLength = sizeof(CacheMagic) - 1;
+  if (cache.size() < kCacheHeaderSize || std::memcmp(cache.data(), CacheMagic, magicLength) != 0) return paths;
+  std::uint32_t count = 0;
+  std::memcpy(&count, cache.data() + magicLength, sizeof count);
+  if (count > (cache.size() - kCacheHeaderSize) / kCacheEntrySize) return paths;
+  // A string at `offset`, or none when it does not end inside the cache.
+  auto text = [&cache](std::uint32_t offset) -> const char* {
+    if (offset >= cache.size()) return nullptr;
+    const char* start = cache.data() + offset;
+    return std::memchr(start, '\0', cache.size() - offset) != nullptr ? start : nullptr;
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char* entry = cache.data() + kCacheHeaderSize + std::size_t{i} * kCacheEntrySize;
+    std::uint32_t key = 0, value = 0;
+    std::uint64_t hardware = 0;
+    std::memcpy(&key, entry + 4, sizeof key);
+    std::memcpy(&value, entry + 8, sizeof value);
+    std::memcpy(&hardware, entry + 16, sizeof hardware);
+    const char* entryName = text(key);
+    const char* entryPath = text(value);
+    if (hardware != 0 || entryName == nullptr || entryPath == nullptr) continue;
+    if (name == entryName) paths.emplace_back(entryPath);
+  }
+  return paths;
+}
+
+// One place the loader looks: the files it may take there, the glibc-hwcaps
+// subdirectories' (the one for the best level this processor has is taken) before the
+// directory's own.
+std::vector<std::string> FilesIn(const std::string& directory, const std::string& name) {
+  std::vector<std::string> files;
+  const std::string hwcaps = directory + "/glibc-hwcaps";
+  if (DIR* listing = opendir(hwcaps.c_str())) {
+    std::vector<std::string> levels;
+    while (const dirent* entry = readdir(listing)) {
+      if (entry->d_name[0] != '.') levels.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    std::sort(levels.begin(), levels.end());
+    for (const std::string& level : levels) files.push_back(hwcaps + "/" + level + "/" + name);
+  }
+  files.push_back(directory + "/" + name);
+  return files;
+}
+
+// An object whose needed libraries are looked for: its file, what its dynamic section
+// says, and the run paths the loader takes from the objects that brought it in.
+struct TRequester {
+  std::string Path;
+  std::string Origin;
+  TObjectInfo Info;
+  // DT_RPATH lists of the objects above it (from the one that needs it up to the program),
+  // each with the directory its $ORIGIN stands for.
+  std::vector<std::pair<std::string, std::string>> InheritedRPaths;
+};
+
+// The places the loader looks in for a library that `requester` needs, in its order: the
+// DT_RPATH lists (unless the requester has a DT_RUNPATH), LD_LIBRARY_PATH, the requester's
+// DT_RUNPATH, the loader cache, the system directories (unless DF_1_NODEFLIB). Each place
+// is a group of files of which the loader takes the first it can use.
+std::vector<std::vector<std::string>> SearchPlaces(const TRequester& requester, const std::string& name,
+                                                   const TProgram& program,
+                                                   const std::vector<std::string>& systemDirectories) {
+  std::vector<std::string> directories;
+  if (!requester.Info.HasRunPath) {
+    AppendDirectories(requester.Info.RPath, ":", requester.Origin, directories);
+    for (const auto& [origin, list] : requester.InheritedRPaths) AppendDirectories(list, ":", origin, directories);
+  }
+  for (std::string& directory : LibraryPathDirectories(program)) directories.push_back(std::move(directory));
+  if (requester.Info.HasRunPath) AppendDirectories(requester.Info.RunPath, ":", requester.Origin, directories);
+  std::vector<std::vector<std::string>> places;
+  for (const std::string& directory : directories) places.push_back(FilesIn(directory, name));
+  if (!requester.Info.NoDefaultLibraries) {
+    for (std::string& path : CachedPaths(name)) places.push_back({std::move(path)});
+    for (const std::string& directory : systemDirectories) places.push_back(FilesIn(directory, name));
+  }
+  return places;
+}
+
+struct TSearch {
+  // The files the loader may take (more than one when glibc-hwcaps subdirectories offer
+  // the library); empty when none.
+  std::vector<std::string> Paths;
+  std::vector<TObjectInfo> Infos;
+  std::string Reason;  // why a file there is refused, or why nothing was taken
+  bool Refused = false;
+};
+
+// Looks through the places in order, as the loader does: a missing file or one of another
+// machine is passed over; a bad one refuses; the first place with a usable file ends it.
+TSearch Search(const std::vector<std::vector<std::string>>& places) {
+  TSearch search;
+  for (const std::vector<std::string>& place : places) {
+    for (const std::string& path : place) {
+      struct stat status {};
+      if (stat(path.c_str(), &status) != 0) continue;  // not there: the next place
+      std::string reason;
+      TObjectInfo info;
+      switch (Examine(path, reason, &info)) {
+        case TVerdict::Usable:
+          search.Paths.push_back(path);
+          search.Infos.push_back(std::move(info));
+          break;
+        case TVerdict::Foreign:
+          if (search.Reason.empty()) search.Reason = reason;
+          break;
+        case TVerdict::Broken:
+          return TSearch{{}, {}, reason, true};
+      }
+    }
+    if (!search.Paths.empty()) {
+      search.Reason.clear();
+      return search;
+    }
+  }
+  return search;
+}
+
+TRequester ProgramAsRequester(const TProgram& program) {
+  TRequester requester;
+  requester.Origin = program.Origin;
+  requester.Info = program.Info;
+  return requester;
+}
+
+}  // namespace
+
+TVerdict CheckFile(const std::string& path, std::string& reason) { return Examine(path, reason, nullptr); }
+
+TFound Locate(const char* name) {
+  const TProgram program = ThisProgram();
+  const TSearch search = Search(SearchPlaces(ProgramAsRequester(program), name, program, SystemDirectories(program)));
+  if (search.Paths.empty()) return TFound{"", search.Reason};
+  // The binding hands the loader this path itself, so this is the file it maps.
+  return TFound{search.Paths.front(), ""};
+}
+
+std::string CheckDependencies(const std::string& path) {
+  const TProgram program = ThisProgram();
+  const std::vector<std::string> systemDirectories = SystemDirectories(program);
+
+  std::deque<TRequester> pending;
+  {
+    TRequester driver;
+    driver.Path = path;
+    driver.Origin = DirectoryOf(Absolute(path));
+    std::string reason;
+    if (Examine(path, reason, &driver.Info) != TVerdict::Usable) return reason;
+    // A library opened by the program inherits the program's DT_RPATH (unless the program
+    // has a DT_RUNPATH).
+    if (!program.Info.HasRunPath && !program.Info.RPath.empty())
+      driver.InheritedRPaths.emplace_back(program.Origin, program.Info.RPath);
+    pending.push_back(std::move(driver));
+  }
+  // Names the loader would already know at that point: loaded, or mapped for this driver.
+  std::set<std::string> known = program.LoadedNames;
+  std::size_t files = 1;
+  while (!pending.empty()) {
+    const TRequester requester = std::move(pending.front());
+    pending.pop_front();
+    for (const std::string& name : requester.Info.Needed) {
+      if (!known.insert(name).second) continue;
+      std::vector<std::vector<std::string>> places;
+      if (name.find('/') != std::string::npos) {
+        std::string file;
+        if (!ExpandOrigin(name, requester.Origin, file)) continue;
+        places.push_back({file});
+      } else {
+        places = SearchPlaces(requester, name, program, systemDirectories);
+      }
+      const TSearch search = Search(places);
+      if (search.Refused) return search.Reason + ", needed by " + requester.Path;
+      for (std::size_t i = 0; i < search.Paths.size(); ++i) {
+        if (++files > kMaxFiles)
+          return path + " brings along more than " + std::to_string(kMaxFiles) + " libraries; not loaded";
+        TRequester needed;
+        needed.Path = search.Paths[i];
+        needed.Origin = DirectoryOf(Absolute(needed.Path));
+        needed.Info = search.Infos[i];
+        if (!requester.Info.HasRunPath && !requester.Info.RPath.empty())
+          needed.InheritedRPaths.emplace_back(requester.Origin, requester.Info.RPath);
+        needed.InheritedRPaths.insert(needed.InheritedRPaths.end(), requester.InheritedRPaths.begin(),
+                                      requester.InheritedRPaths.end());
+        pending.push_back(std::move(needed));
+      }
+    }
+  }
+  return std::string();
 }
 
 }  // namespace LibraryFile

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QString>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,11 +180,13 @@ std::string DropInvalidScaleFactor() {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::string();
   // Read as Qt reads it. Qt passes over a value that is not a number without a word; 0
-  // gives windows without size, a negative factor breaks the painting.
+  // gives windows without size, a negative factor breaks the painting; a huge one makes
+  // windows of gigabytes (or none at all, the program then idling without a window), a tiny
+  // one windows that round to nothing.
   bool number = false;
   const double factor = QByteArray(value).toDouble(&number);
-  if (number && std::isfinite(factor) && factor > 0) return std::string();
-  const std::string message = std::string("ignoring ") + name + "=\"" + value + "\": not a positive number";
+  if (number && factor >= kMinScaleFactor && factor <= kMaxScaleFactor) return std::string();
+  const std::string message = std::string("ignoring ") + name + "=\"" + value + "\": not a number from 0.25 to 8";
   unsetenv(name);
   return message;
 }

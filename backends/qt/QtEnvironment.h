@@ -21,9 +21,12 @@ void PrepareQtEnvironment();
 // are left to Qt; see TQtStartGuard.
 std::string DisplayProblem(int argc, char** argv);
 
-// Call before the QApplication is made. A QT_SCALE_FACTOR that is not a positive number
-// (0, negative, not a number at all) is removed from the environment, so Qt scales nothing;
-// returns what to tell the user, or "" when the variable is unset, empty or usable.
+// Call before the QApplication is made. A QT_SCALE_FACTOR that is not a number from
+// kMinScaleFactor to kMaxScaleFactor (0, negative, absurdly small or large, not a number at
+// all) is removed from the environment, so Qt scales nothing; returns what to tell the
+// user, or "" when the variable is unset, empty or usable.
+constexpr double kMinScaleFactor = 0.25;
+constexpr double kMaxScaleFactor = 8;
 std::string DropInvalidScaleFactor();
 
 // Hold one while the QApplication is made: a fatal error of Qt meanwhile (a platform plugin

@@ -1,6 +1,7 @@
 #include "examples/cardhost/CardHostForm.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
@@ -109,7 +110,8 @@ String TCardHostForm::SetSupGetCardString(TObject*, int cardIndex) {
   auto info = reinterpret_cast<SimulatedDriver::TQueryCardInfo>(LLVNDWDM::QueryCardInfo);
   char text[128] = "";
   if (!info || !info(cardIndex, text, sizeof text)) return String();
-  return text;
+  // A driver may fill the whole buffer and leave out the terminating zero.
+  return String(text, strnlen(text, sizeof text));
 }
 
 void TCardHostForm::SetSupBeginCalib(TObject*) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace SimulatedDriver;
 
@@ -20,6 +21,13 @@ int CardCount() {
   if (!v || !*v) return 1;
   const int n = std::atoi(v);
   return n < 0 ? 0 : n > kMaxCards ? kMaxCards : n;
+}
+
+// VNDWDM_SIM_INFO=unterminated: the card's text fills the whole buffer without a
+// terminating zero, as a driver that copies a longer text with strncpy leaves it.
+bool InfoUnterminated() {
+  const char* v = std::getenv("VNDWDM_SIM_INFO");
+  return v && std::strcmp(v, "unterminated") == 0;
 }
 
 bool ConverterDead() {
@@ -51,9 +59,18 @@ std::int32_t GetNumCards() { return CardCount(); }
 
 std::int32_t QueryCardInfo(std::int32_t card, char* text, std::int32_t size) {
   if (card < 0 || card >= CardCount()) return 0;
-  if (text && size > 0)
-    std::snprintf(text, static_cast<size_t>(size), "Corvel-AD4 #%d at 0x%X (simulated)", card + 1,
-                  static_cast<unsigned>(kFirstBase + kBaseStep * static_cast<std::uint32_t>(card)));
+  if (!text || size <= 0) return 1;
+  char line[512];
+  std::snprintf(line, sizeof line, "Corvel-AD4 #%d at 0x%X (simulated)", card + 1,
+                static_cast<unsigned>(kFirstBase + kBaseStep * static_cast<std::uint32_t>(card)));
+  if (InfoUnterminated()) {
+    // A text longer than any buffer, copied as strncpy copies it.
+    std::string longer = line;
+    while (longer.size() <= static_cast<std::size_t>(size)) longer += ", a long description";
+    std::memcpy(text, longer.data(), static_cast<std::size_t>(size));
+  } else {
+    std::snprintf(text, static_cast<size_t>(size), "%s", line);
+  }
   return 1;
 }
 

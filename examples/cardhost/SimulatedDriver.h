@@ -15,6 +15,8 @@
 // Chosen by the environment, read at every call:
 //   VNDWDM_SIM_CARDS  how many cards there are (0..8, default 1)
 //   VNDWDM_SIM_ADC    "dead" for converters that do not answer (default: they answer)
+//   VNDWDM_SIM_INFO   "unterminated" for card texts that fill QueryCardInfo's buffer with
+//                     no terminating zero, as a driver copying with strncpy leaves them
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,8 @@ constexpr std::uint32_t kSelect = 0, kDataLow = 1, kDataHigh = 2, kStatus = 3;
 constexpr std::uint8_t kReady = 0x01;
 
 using TGetNumCards = std::int32_t (*)();
-// Writes a line describing the card into text (at most size bytes, terminated); 1 when the
+// Writes a line describing the card into text (at most size bytes; terminated unless
+// VNDWDM_SIM_INFO says otherwise, so a caller must not read past size bytes); 1 when the
 // card exists, else 0.
 using TQueryCardInfo = std::int32_t (*)(std::int32_t card, char* text, std::int32_t size);
 // The card's base address, or 0 when there is no such card.

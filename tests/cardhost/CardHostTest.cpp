@@ -57,6 +57,19 @@ TEST_F(CardHost, TwoSimulatedCardsAreListed) {
   EXPECT_TRUE(Form->GroupAHLT->Pinned());
 }
 
+// A driver that fills the text buffer to its end with no terminating zero: the line is
+// the buffer's 128 characters and nothing read beyond them.
+TEST_F(CardHost, ACardTextWithoutTerminatingZeroIsCutAtTheBuffer) {
+  setenv("VNDWDM_SIM_INFO", "unterminated", 1);
+  Start("2");
+  unsetenv("VNDWDM_SIM_INFO");
+  const String text = Form->SetSup->PCIForm()->PCIMemo->AllText();
+  const String first = text.substr(0, text.find("\r\n"));
+  EXPECT_EQ(first.size(), 128u) << text;
+  EXPECT_EQ(first.rfind("Corvel-AD4 #1 at 0x300 (simulated), a long description", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\nCorvel-AD4 #2 at 0x320 (simulated), a long description"), String::npos) << text;
+}
+
 TEST_F(CardHost, WithoutCardsTheWindowSaysNoCardFound) {
   Start("0");
   EXPECT_EQ(Form->SetSup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");

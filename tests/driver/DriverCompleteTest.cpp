@@ -1,4 +1,6 @@
-// A driver library with all 33 entries.
+// A driver library with all 33 entries, which brings two libraries of its own (found
+// through its run paths, and looked at before the loader maps them).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +20,8 @@ TEST(DriverLibraryComplete, BindsEveryEntryOnceAndForAll) {
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(EntriesHolding(nullptr), std::vector<std::string>{});
   ExpectEntriesResolvedFrom(library);
+  for (const char* needed : {"libvnddep.so", "libvnddeep.so"})
+    EXPECT_NE(dlopen(needed, RTLD_NOW | RTLD_NOLOAD), nullptr) << needed << " was not loaded with the library";
   ASSERT_NE(LLVNDWDM::GetNumCards, nullptr);
   for (const std::int32_t count : {5, 0, -1}) {
     SetCardCount(library, count);

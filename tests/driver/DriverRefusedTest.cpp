@@ -1,15 +1,19 @@
-// Driver library files the binding must not hand to the loader, and a library whose
-// GetNumCards is not code. The case comes from VNDWDM_TEST_CASE; its file is written into
-// the directory that LD_LIBRARY_PATH names, so the loader's search finds it. Each case ends
-// with one line on stderr naming the file and the cause, no card, and a cards window that
-// reads "No Card Found".
+// Driver library files the binding must not hand to the loader, libraries the loader would
+// map with a good driver library that it must not either, and a library whose GetNumCards
+// is not code. The case comes from VNDWDM_TEST_CASE; its files are written into the
+// directory that LD_LIBRARY_PATH names, so the loader's search finds them. Each case ends
+// with one line on stderr naming the file and the cause (and the library that needs it),
+// no card, and a cards window that reads "No Card Found".
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -49,35 +53,106 @@ TBytes WithHeader(const std::function<void(ElfW(Ehdr)&)>& change) {
   return bytes;
 }
 
+void WriteFile(const std::string& path, const TBytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << path;
+}
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path << ": " << errno; }
+
+using TPlace = std::function<void(const std::string& directory)>;
+
+// A driver library file and nothing else.
+TPlace Driver(std::function<TBytes()> bytes) {
+  return [bytes](const std::string& directory) { WriteFile(directory + "/libvndwdm.so", bytes()); };
+}
+
+// The complete library with the libraries it needs in deps/, as built, then `change` (which
+// may spoil one of them or put another beside the driver).
+TPlace DriverWithDependencies(TPlace change) {
+  return [change](const std::string& directory) {
+    std::filesystem::create_directory(directory + "/deps");
+    WriteFile(directory + "/libvndwdm.so", Complete());
+    WriteFile(directory + "/deps/libvnddep.so", ReadFile(VNDWDM_DEPENDENCY_LIBRARY));
+    WriteFile(directory + "/deps/libvnddeep.so", ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY));
+    change(directory);
+  };
+}
+
+TPlace Written(const char* file, std::function<TBytes()> bytes) {
+  return [file, bytes](const std::string& directory) { WriteFile(directory + "/" + file, bytes()); };
+}
+
+TPlace Fifo(const char* file) {
+  return [file](const std::string& directory) { MakeFifo(directory + "/" + file); };
+}
+
+TBytes NotElf() {
+  const std::string text(200, '#');
+  return TBytes(text.begin(), text.end());
+}
+
 struct TCase {
   const char* Name;
-  std::function<TBytes()> File;
-  // What the one line on stderr says, after the file's path.
+  TPlace Place;
+  // The file the one line on stderr names, in the case's directory.
+  const char* File;
+  // What the line says after the file's path.
   const char* Cause;
+  // The library the line says needs the file; none for the driver library itself.
+  const char* NeededBy = nullptr;
 };
 
 const TCase Cases[] = {
     // The first 4 KB of a real library: headers intact, segments cut off.
-    {"truncated", [] { return FirstBytes(Complete(), 4096); }, " is truncated: a segment ends at byte "},
-    {"headers-cut", [] { return FirstBytes(Complete(), sizeof(ElfW(Ehdr)) + 8); },
+    {"truncated", Driver([] { return FirstBytes(Complete(), 4096); }), "libvndwdm.so",
+     " is truncated: a segment ends at byte "},
+    {"headers-cut", Driver([] { return FirstBytes(Complete(), sizeof(ElfW(Ehdr)) + 8); }), "libvndwdm.so",
      " is truncated: its program headers end past the end of the file"},
-    {"empty", [] { return TBytes{}; }, " is too short for an ELF header (the file has 0 bytes)"},
-    {"not-elf",
-     [] {
-       const std::string text(200, '#');
-       return TBytes(text.begin(), text.end());
-     },
-     " is not an ELF file"},
+    {"empty", Driver([] { return TBytes{}; }), "libvndwdm.so",
+     " is too short for an ELF header (the file has 0 bytes)"},
+    {"not-elf", Driver(NotElf), "libvndwdm.so", " is not an ELF file"},
     {"foreign",
-     [] {
+     Driver([] {
        return WithHeader([](ElfW(Ehdr)& header) {
          header.e_machine = header.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
        });
-     },
-     " is built for another machine"},
-    {"not-a-library", [] { return WithHeader([](ElfW(Ehdr)& header) { header.e_type = ET_REL; }); },
-     " is not a shared library (ELF type 1)"},
-    {"data-entry", [] { return ReadFile(VNDWDM_DATA_ENTRY_LIBRARY); }, " is not a function; not used"},
+     }),
+     "libvndwdm.so", " is built for another machine"},
+    {"not-a-library", Driver([] { return WithHeader([](ElfW(Ehdr)& header) { header.e_type = ET_REL; }); }),
+     "libvndwdm.so", " is not a shared library (ELF type 1)"},
+    {"data-entry", Driver([] { return ReadFile(VNDWDM_DATA_ENTRY_LIBRARY); }), "libvndwdm.so",
+     " is not a function; not used"},
+    // Opened, a FIFO would wait for a writer for good.
+    {"fifo", Fifo("libvndwdm.so"), "libvndwdm.so", " is not a regular file"},
+    // A good driver library whose own libraries are bad. Beside the driver, on
+    // LD_LIBRARY_PATH, a library comes before the one in the driver's run path.
+    {"dependency-truncated",
+     DriverWithDependencies(Written("libvnddep.so", [] { return FirstBytes(ReadFile(VNDWDM_DEPENDENCY_LIBRARY), 4096); })),
+     "libvnddep.so", " is truncated: a segment ends at byte ", "libvndwdm.so"},
+    {"dependency-fifo", DriverWithDependencies(Fifo("libvnddep.so")), "libvnddep.so", " is not a regular file",
+     "libvndwdm.so"},
+    {"dependency-not-elf", DriverWithDependencies(Written("libvnddep.so", NotElf)), "libvnddep.so",
+     " is not an ELF file", "libvndwdm.so"},
+    {"run-path-dependency-truncated",
+     DriverWithDependencies(
+         Written("deps/libvnddep.so", [] { return FirstBytes(ReadFile(VNDWDM_DEPENDENCY_LIBRARY), 4096); })),
+     "deps/libvnddep.so", " is truncated: a segment ends at byte ", "libvndwdm.so"},
+    {"deeper-dependency-truncated",
+     DriverWithDependencies(
+         Written("deps/libvnddeep.so", [] { return FirstBytes(ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY), 4096); })),
+     "deps/libvnddeep.so", " is truncated: a segment ends at byte ", "deps/libvnddep.so"},
+    // The C library the driver needs is loaded already, so the loader does not look for it
+    // and neither does the check: a FIFO of that name in the driver's run path is no
+    // matter, and the fault found is the one further down. (Not on LD_LIBRARY_PATH, where
+    // the next run's start would wait on it.)
+    {"loaded-name-passed-over",
+     DriverWithDependencies([](const std::string& directory) {
+       MakeFifo(directory + "/deps/libc.so.6");
+       WriteFile(directory + "/deps/libvnddeep.so", FirstBytes(ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY), 4096));
+     }),
+     "deps/libvnddeep.so", " is truncated: a segment ends at byte ", "deps/libvnddep.so"},
 };
 
 const TCase& ThisCase() {
@@ -89,21 +164,20 @@ const TCase& ThisCase() {
   std::abort();
 }
 
-// The library's place: the one directory LD_LIBRARY_PATH names.
-std::string LibraryPath() {
-  const char* directory = std::getenv("LD_LIBRARY_PATH");
-  return std::string(directory ? directory : ".") + "/libvndwdm.so";
+// The case's directory: the one LD_LIBRARY_PATH names, emptied of an earlier run's files.
+std::string CaseDirectory() {
+  const char* named = std::getenv("LD_LIBRARY_PATH");
+  const std::string directory = named ? named : ".";
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove_all(entry);
+  return directory;
 }
 
 TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   const TCase& c = ThisCase();
-  const std::string path = LibraryPath();
-  {
-    const TBytes bytes = c.File();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(file.good()) << path;
-  }
+  const std::string directory = CaseDirectory();
+  c.Place(directory);
+  ASSERT_FALSE(HasFailure());
+  const std::string path = directory + "/" + c.File;
 
   THeadlessSession session;
   TSupporterHost host;
@@ -121,6 +195,9 @@ TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   // One line: the file, then the cause.
   ASSERT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   EXPECT_NE(told.find(path + c.Cause), std::string::npos) << told;
+  if (c.NeededBy != nullptr) {
+    EXPECT_NE(told.find(", needed by " + directory + "/" + c.NeededBy + "\n"), std::string::npos) << told;
+  }
   EXPECT_EQ(told.rfind("Driver library: ", 0), 0u) << told;
 
   // Only the entry that is not code is left out of a library that loads.

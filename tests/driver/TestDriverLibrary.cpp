@@ -2,8 +2,17 @@
 // entry returns its own position in the export list, so no two entries share an address;
 // GetNumCards returns whatever count the test last set. Built with
 // VNDWDM_TEST_LACKS_RELOUTPORTDWORD it leaves out its last entry; built with
-// VNDWDM_TEST_GETNUMCARDS_AS_DATA it exports GetNumCards as a variable, not as code.
+// VNDWDM_TEST_GETNUMCARDS_AS_DATA it exports GetNumCards as a variable, not as code. Built
+// with VNDWDM_TEST_NEEDS_DEPENDENCY it is linked against libvnddep.so and calls into it, and
+// into the C library, as a real driver library does.
 #include <cstdint>
+
+#ifdef VNDWDM_TEST_NEEDS_DEPENDENCY
+#include <unistd.h>
+
+extern "C" std::int32_t VnddepTestValue();
+extern "C" std::int32_t VndwdmTestDependencyValue() { return getpid() > 0 ? VnddepTestValue() : 0; }
+#endif
 
 namespace {
 std::int32_t CardCount = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program against a failing or bare environment, and its command line:
 #   * no display named, an X display that cannot be opened (named by DISPLAY or by Qt's own
-#     -display option): one line on stderr naming the program, status 2, no crash;
+#     -display option): one line on stderr beginning with the command's name, status 2, no
+#     crash;
 #   * a Qt platform that cannot start (by QT_QPA_PLATFORM or Qt's -platform option): status
 #     2, Qt's reason without its advice to reinstall, then Qt's own lines (the plugin it
 #     could not find, the platforms there are);
@@ -12,13 +13,16 @@
 #     call), without writing under the home directory and without making a runtime
 #     directory (Qt's stand-in for XDG_RUNTIME_DIR is runtime-<user> under TMPDIR; the run
 #     gets a TMPDIR of its own, which must stay empty);
-#   * under Xvfb, a QT_SCALE_FACTOR that is not a positive number is ignored with one line
-#     on stderr and the window shows; arguments the program does not know are ignored, and
+#   * under Xvfb, a QT_SCALE_FACTOR that is not a number from 0.25 to 8 (not positive,
+#     absurdly large or small, not a number) is ignored with one line on stderr and the
+#     window shows; arguments the program does not know are ignored, and
 #     Qt's -display option names the display.
 # Usage: program_environment.sh <Settings executable> <version>
 set -u
 exe=$1
 version=$2
+# The command's name, which the program's messages begin with.
+name=corvel2-settings
 fail=0
 work=$(mktemp -d)
 app_pid=
@@ -39,7 +43,7 @@ expect_refusal() {
   local status=$?
   local lines
   lines=$(wc -l <"$work/err")
-  if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -q "^Settings: $expected" "$work/err"; then
+  if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -q "^$name: $expected" "$work/err"; then
     echo "FAIL $what: status $status, $lines line(s) on stderr:"
     cat "$work/err"
     fail=1
@@ -61,8 +65,8 @@ run_split() {
 }
 
 # expect_cannot_start <what> <line Qt gave, as a fixed string> <env arguments...> [-- <program arguments...>]:
-# status 2, the program's first line "Settings: cannot start: <Qt's reason>" (a platform
-# plugin may have printed lines of its own before it), then Qt's own lines,
+# status 2, the program's first line "corvel2-settings: cannot start: <Qt's reason>" (a
+# platform plugin may have printed lines of its own before it), then Qt's own lines,
 # among them the one given and the platforms there are; no advice to reinstall.
 expect_cannot_start() {
   local what=$1 qt_line=$2
@@ -70,7 +74,7 @@ expect_cannot_start() {
   run_split "$@"
   env "${env_args[@]}" timeout 20 "$exe" "${prog_args[@]}" >"$work/out" 2>"$work/err"
   local status=$?
-  if [ "$status" -ne 2 ] || ! grep -m 1 '^Settings:' "$work/err" | grep -q '^Settings: cannot start: .*platform plugin' ||
+  if [ "$status" -ne 2 ] || ! grep -m 1 "^$name:" "$work/err" | grep -q "^$name: cannot start: .*platform plugin" ||
     ! grep -qF "$qt_line" "$work/err" || ! grep -q '^  Available platform plugins are: .*offscreen' "$work/err" ||
     grep -qi 'reinstall' "$work/err"; then
     echo "FAIL $what: status $status, stderr:"
@@ -106,7 +110,10 @@ expect_refusal "malformed X display name" 'cannot open the X display "nowhere"' 
 expect_refusal "X platform chosen without a display" "no X display named" "${base[@]}" QT_QPA_PLATFORM=xcb
 expect_refusal "X display named by -display not running" 'cannot open the X display ":32766"' "${base[@]}" -- -display :32766
 expect_refusal "-display before DISPLAY" 'cannot open the X display ":32766"' "${base[@]}" DISPLAY=:32767 -- -display :32766
-expect_cannot_start "Wayland display not running" 'qt.qpa.plugin: ' "${base[@]}" WAYLAND_DISPLAY=settings-test-none
+# Given a runtime directory: without one, the Wayland client library says so on stderr
+# before the program's first line.
+expect_cannot_start "Wayland display not running" 'qt.qpa.plugin: ' "${base[@]}" XDG_RUNTIME_DIR="$work" \
+  WAYLAND_DISPLAY=settings-test-none
 expect_cannot_start "unknown Qt platform" 'qt.qpa.plugin: Could not find the Qt platform plugin "settings-test-none"' \
   "${base[@]}" QT_QPA_PLATFORM=settings-test-none
 expect_cannot_start "unknown Qt platform named by -platform" 'Could not find the Qt platform plugin "settings-test-other"' \
@@ -189,7 +196,7 @@ expect_runs() {
   kill "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null
   app_pid=
-  said=$(grep '^Settings: ' "$work/app.err")
+  said=$(grep "^$name: " "$work/app.err")
   if [ $shown = no ] || [ $running = no ] || [ "$said" != "$expected" ]; then
     echo "FAIL $what: window shown: $shown, still running: $running, stderr:"
     cat "$work/app.err"
@@ -199,12 +206,10 @@ expect_runs() {
   fi
 }
 
-expect_runs "QT_SCALE_FACTOR=0" 'Settings: ignoring QT_SCALE_FACTOR="0": not a positive number' \
-  DISPLAY="$display" QT_SCALE_FACTOR=0
-expect_runs "QT_SCALE_FACTOR=-1" 'Settings: ignoring QT_SCALE_FACTOR="-1": not a positive number' \
-  DISPLAY="$display" QT_SCALE_FACTOR=-1
-expect_runs "QT_SCALE_FACTOR=two" 'Settings: ignoring QT_SCALE_FACTOR="two": not a positive number' \
-  DISPLAY="$display" QT_SCALE_FACTOR=two
+for factor in 0 -1 two 1e9 1e-300 100 0.2; do
+  expect_runs "QT_SCALE_FACTOR=$factor" "$name: ignoring QT_SCALE_FACTOR=\"$factor\": not a number from 0.25 to 8" \
+    DISPLAY="$display" QT_SCALE_FACTOR=$factor
+done
 expect_runs "QT_SCALE_FACTOR=1.25, unknown arguments" "" DISPLAY="$display" QT_SCALE_FACTOR=1.25 -- --frobnicate extra
 expect_runs "-display without DISPLAY" "" -- -display "$display"
 exit $fail
