@@ -89,6 +89,11 @@ String EndText(const TControl& jumper, TLabelSide side) {
 
 }  // namespace
 
+String TThreeJumper::ShuntSide() const {
+  if (FJumperState == jsOpen) return "open";
+  return EndText(*this, OrientedEnd(FOrientation, FJumperState == jsLeft)) + " side";
+}
+
 void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
   info.Role = arButton;
   const bool across = IsHorizontalOrientation(FOrientation);

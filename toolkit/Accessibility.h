@@ -30,6 +30,8 @@ enum class TAccessStateKind : Byte {
   asHot,          // lit: marked under the cursor or by its window
   asExpandable,   // opens a window of its own
   asExpanded,     // that window is shown
+  asFocusable,    // takes the keyboard focus
+  asFocused,      // has the keyboard focus
 };
 using enum TAccessStateKind;
 using TAccessStates = TSet<TAccessStateKind>;
@@ -54,6 +56,7 @@ enum class TAccessChange : Byte {
   acState,        // checked, hot, expanded and the like
   acName,
   acDescription,
+  acFocus,        // a windowless control took the keyboard focus inside its parent
   acDestroyed,    // the control is being freed: forget it, ask it nothing more
 };
 using enum TAccessChange;

@@ -109,6 +109,8 @@ class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActi
     s.expandable = states.Contains(asExpandable);
     s.expanded = states.Contains(asExpanded);
     s.collapsed = s.expandable && !s.expanded;
+    s.focusable = states.Contains(asFocusable);
+    s.focused = states.Contains(asFocused);
     return s;
   }
 
@@ -193,17 +195,30 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  int childCount() const override { return static_cast<int>(Windowless().size()) + QAccessibleWidget::childCount(); }
+  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is the widget's
+  // last child and nothing a reader should see.
+  int childCount() const override { return static_cast<int>(Windowless().size()) + WidgetChildCount(); }
 
   QAccessibleInterface* child(int index) const override {
     const std::vector<TControl*> list = Windowless();
     const int n = static_cast<int>(list.size());
     if (index < 0) return nullptr;
     if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
-    return QAccessibleWidget::child(index - n);
+    return index - n < WidgetChildCount() ? QAccessibleWidget::child(index - n) : nullptr;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    // The holder of the items' focus counts as the surface's own focus.
+    if (QWidget* holder = Surface()->ItemFocus(); holder && holder->hasFocus()) {
+      TWinControl* c = Surface()->Control();
+      s.focused = !(c && Application && c->FocusedItem());
+    }
+    return s;
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child && child->object() == Surface()->ItemFocus()) return -1;
     const std::vector<TControl*> list = Windowless();
     if (const auto* own = dynamic_cast<const TQtControlAccessible*>(child)) {
       if (own->Surface() != Surface()) return -1;
@@ -228,6 +243,15 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
   }
 
  private:
+  int WidgetChildCount() const {
+    int n = QAccessibleWidget::childCount();
+    QWidget* holder = Surface()->ItemFocus();
+    if (holder && n > 0) {
+      QAccessibleInterface* last = QAccessibleWidget::child(n - 1);
+      if (last && last->object() == holder) --n;
+    }
+    return n;
+  }
   std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
 };
 
@@ -244,11 +268,46 @@ class TQtWindowAccessible : public QAccessibleWidget {
   }
 };
 
+// The holder of a surface's items' focus: never itself focused to a reader (the focused
+// item is), and not among the surface's children.
+class TQtItemFocusAccessible : public QAccessibleWidget {
+ public:
+  explicit TQtItemFocusAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    s.focusable = false;
+    return s;
+  }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (!gPlatform) return nullptr;
+  if (auto* holder = dynamic_cast<TQtItemFocusWidget*>(object)) return new TQtItemFocusAccessible(holder);
   if (auto* window = dynamic_cast<TQtFormWindow*>(object)) return new TQtWindowAccessible(window);
   if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(object)) return new TQtSurfaceAccessible(surface);
   return nullptr;
+}
+
+// A windowed control's description as the core gives it, set on its widget: Qt's own
+// object of the widget reads it, and Qt tells the bus when it changed. Set once the input
+// being handled is done, so that a screen reader hears it after what the widget itself
+// announces for that input (a mode list's new item, then the pattern it shows); several
+// changes in one go reach the bus as one.
+void DescribeWidgetLater(TWinControl* control) {
+  QWidget* widget = NativeWidget(control);
+  if (!widget || dynamic_cast<TCustomForm*>(control)) return;
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        if (!gPlatform || !Application) return;
+        TWinControl* c = ControlOfWidget(widget);
+        if (!c || NativeWidget(c) != widget) return;
+        QString description;
+        QtGuard(*gPlatform, [c, &description] { description = ToQString(c->AccessInfo().Description); });
+        SetAccessibleDescription(widget, description);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -269,7 +328,12 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
     Forget(control);
     return;
   }
-  if (!gPlatform || !QAccessible::isActive() || !control || dynamic_cast<TWinControl*>(control)) return;
+  if (!gPlatform || !control) return;
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    if (change == acDescription) DescribeWidgetLater(windowed);
+    return;
+  }
+  if (!QAccessible::isActive()) return;
   TQtSurfaceWidget* surface = SurfaceOf(control->Parent());
   if (!surface || control->AccessInfo().Role == arNone) return;
   QAccessibleInterface* object = ObjectOf(surface, control);
@@ -297,6 +361,23 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
         QAccessibleEvent event(object, QAccessible::Selection);
         QAccessible::updateAccessibility(&event);
       }
+      break;
+    }
+    case acFocus: {
+      // Told once the input is handled: after Qt has told of its own widget taking the
+      // focus (the holder of the items' focus), so the reader ends on the item.
+      QMetaObject::invokeMethod(
+          surface,
+          [control] {
+            if (!Objects().count(control) || !Application) return;
+            TWinControl* parent = control->Parent();
+            if (!parent || parent->FocusedItem() != control) return;
+            auto* object = QAccessible::accessibleInterface(Objects()[control]);
+            if (!object) return;
+            QAccessibleEvent event(object, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+          },
+          Qt::QueuedConnection);
       break;
     }
     case acDestroyed: break;

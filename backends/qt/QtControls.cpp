@@ -220,6 +220,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
         w->setEditable(editable);
         if (editable) {
           w->setCompleter(nullptr);  // the field shows what the user typed, nothing more
+          SetAccessibleDescription(w, w->accessibleDescription());
           QObject::connect(w->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString& text) {
             TComboBox* c = FCombo;
             const String t = FromQString(text);

@@ -74,6 +74,10 @@ class TQtWindowHandle : public virtual IWindowHandle {
 // whatever the window's hints say, so such windows name the toolbar type first (the type
 // of their flags follows it). Call before the window is shown.
 void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
+// Sets the description a screen reader reads for a control's widget (for an editable combo
+// box, on its edit field too: a reader follows the field while the choice changes). Qt
+// tells the bus when it changed.
+void SetAccessibleDescription(QWidget* widget, const QString& description);
 // Chains the focus of the form's widgets in the core's tab order.
 void ApplyTabOrder(TCustomForm* form);
 // The container widget of a handle made by this backend, or nullptr.
@@ -89,6 +93,8 @@ class TQtSurfaceWidget : public QWidget {
   TQtSurfaceWidget(TQtPlatform& platform, TWinControl* control, QWidget* parent);
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
+  // The child that holds the keyboard focus for the control's windowless items.
+  QWidget* ItemFocus() const { return FItemFocus; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -100,6 +106,28 @@ class TQtSurfaceWidget : public QWidget {
   void Button(QMouseEvent* event, bool down);
   TQtPlatform& FPlatform;
   TWinControl* FControl;
+  QWidget* FItemFocus = nullptr;
+};
+
+// Holds the keyboard focus while one of a surface's windowless items has it
+// (TWinControl::FocusItems): an empty child of the surface that draws nothing, takes no
+// mouse input and stands in the window's Tab chain right after the surface's windowed
+// children. Tab, Shift+Tab and the keys it gets go to the core, which moves the focus
+// among the items; the rest goes on as Qt does.
+class TQtItemFocusWidget : public QWidget {
+ public:
+  TQtItemFocusWidget(TQtPlatform& platform, TQtSurfaceWidget* surface);
+  TWinControl* Control() const;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent*) override {}
+
+ private:
+  TQtPlatform& FPlatform;
 };
 
 std::unique_ptr<IWindowHandle> MakeQtSurfaceHandle(TQtPlatform& platform, TWinControl* control, IWindowHandle* parent);
