@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWindow>
 #include <unordered_map>
@@ -289,6 +290,53 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   return nullptr;
 }
 
+// ---- announcements ----------------------------------------------------------------------------
+
+// What a screen reader should speak at once: a notification that shows. Qt 6.4 tells a
+// changed description without its text, which readers then cannot speak; the new
+// description of the control that holds the keyboard focus is told this way instead. It
+// has no parent, so a reader speaks no window or container around it again (Orca would
+// speak every one above it). One object serves every announcement and lives as long as
+// the program's accessibility.
+class TQtAnnouncement : public QAccessibleInterface {
+ public:
+  void Announce(QWidget* focus, const QString& text) {
+    FWindow = focus;
+    FText = text;
+  }
+  bool isValid() const override { return true; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FWindow ? FWindow->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? FText : QString(); }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return QRect(); }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override { return QAccessible::State(); }
+
+ private:
+  QPointer<QWidget> FWindow;
+  QString FText;
+};
+
+QAccessible::Id gAnnouncement = 0;
+
+void Announce(QWidget* widget, const QString& text) {
+  if (text.isEmpty() || !QAccessible::isActive()) return;
+  auto* object = gAnnouncement ? static_cast<TQtAnnouncement*>(QAccessible::accessibleInterface(gAnnouncement)) : nullptr;
+  if (!object) {
+    object = new TQtAnnouncement;
+    gAnnouncement = QAccessible::registerAccessibleInterface(object);
+  }
+  object->Announce(widget, text);
+  QAccessibleEvent event(object, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&event);
+}
+
 // A windowed control's description as the core gives it, set on its widget: Qt's own
 // object of the widget reads it, and Qt tells the bus when it changed. Set once the input
 // being handled is done, so that a screen reader hears it after what the widget itself
@@ -305,7 +353,12 @@ void DescribeWidgetLater(TWinControl* control) {
         if (!c || NativeWidget(c) != widget) return;
         QString description;
         QtGuard(*gPlatform, [c, &description] { description = ToQString(c->AccessInfo().Description); });
+        const bool changed = widget->accessibleDescription() != description;
         SetAccessibleDescription(widget, description);
+        // The control with the keyboard focus (the innermost one around the focused widget)
+        // has its new description spoken.
+        QWidget* focus = QApplication::focusWidget();
+        if (changed && focus && ControlOfWidget(focus) == c) Announce(focus, description);
       },
       Qt::QueuedConnection);
 }
@@ -319,6 +372,8 @@ void InstallQtAccessibility(TQtPlatform& platform) {
 
 void RemoveQtAccessibility() {
   QAccessible::removeFactory(&Factory);
+  if (gAnnouncement && QAccessible::accessibleInterface(gAnnouncement)) QAccessible::deleteAccessibleInterface(gAnnouncement);
+  gAnnouncement = 0;
   while (!Objects().empty()) Forget(Objects().begin()->first);
   gPlatform = nullptr;
 }

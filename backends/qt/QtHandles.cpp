@@ -180,8 +180,11 @@ void AskForCloseButtonOnly(QWidget* window, bool closeOnly) {
 void SetAccessibleDescription(QWidget* widget, const QString& description) {
   if (!widget) return;
   if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+  // While the choice changes a reader follows the edit field of an editable combo box, and
+  // it speaks a change of that field's name (Qt 6.4 tells a changed description without
+  // its text): the field is named with the description.
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
-    if (combo->lineEdit()->accessibleDescription() != description) combo->lineEdit()->setAccessibleDescription(description);
+    if (combo->lineEdit()->accessibleName() != description) combo->lineEdit()->setAccessibleName(description);
 }
 
 void ApplyTabOrder(TCustomForm* form) {

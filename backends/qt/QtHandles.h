@@ -75,8 +75,8 @@ class TQtWindowHandle : public virtual IWindowHandle {
 // of their flags follows it). Call before the window is shown.
 void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
 // Sets the description a screen reader reads for a control's widget (for an editable combo
-// box, on its edit field too: a reader follows the field while the choice changes). Qt
-// tells the bus when it changed.
+// box, as its edit field's name too: a reader follows the field while the choice changes).
+// Qt tells the bus when it changed.
 void SetAccessibleDescription(QWidget* widget, const QString& description);
 // Chains the focus of the form's widgets in the core's tab order.
 void ApplyTabOrder(TCustomForm* form);
