@@ -49,3 +49,8 @@ void TPopupForm::CMMouseLeave(TMessage& message) {
   }
   DispatchInherited(StaticClassInfo(), message);
 }
+
+bool TPopupForm::EscapeWithoutCancel() {
+  Close();
+  return true;
+}

@@ -30,6 +30,8 @@ class TPopupForm : public TForm {
   // edge, but not past 0, so a window larger than the screen starts at its corner. On a
   // screen of unknown size only the first test applies.
   void KeepOnScreen();
+  // Esc closes the window as its Done button does.
+  bool EscapeWithoutCancel() override;
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or

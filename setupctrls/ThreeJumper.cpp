@@ -20,6 +20,7 @@ void TThreeJumper::SetJumperState(TJumperState value) {
   if (FJumperState == value || (value == jsOpen && !FAllowOpen)) return;
   FJumperState = value;
   Invalidate();
+  AccessChanged(acName);
   AccessChanged(acDescription);
 }
 
@@ -102,6 +103,8 @@ void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
     info.Name = Name();
   else
     info.Name = EndText(*this, first) + " or " + EndText(*this, second);
+  // The name tells the side too: a reader's flat review reads names, not descriptions.
+  info.Name += ", " + ShuntSide();
   if (FJumperState == jsOpen)
     info.Description = "Open, no shunt";
   else

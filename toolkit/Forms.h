@@ -85,8 +85,12 @@ class TCustomForm : public TWinControl {
   void FocusControl(TWinControl* control);
   void SetFocus() override;
   void BringToFront() override;
-  // Enter presses the Default button, Esc the Cancel button.
+  // Enter presses the Default button, Esc the Cancel button (without one: see
+  // EscapeWithoutCancel).
   bool DialogKey(unsigned key);
+  // Esc in a form without a Cancel button: answers whether the form used it. Nothing
+  // happens by default.
+  virtual bool EscapeWithoutCancel() { return false; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;

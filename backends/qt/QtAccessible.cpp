@@ -264,7 +264,9 @@ class TQtWindowAccessible : public QAccessibleWidget {
   QAccessible::Role role() const override {
     auto* window = static_cast<TQtFormWindow*>(widget());
     TQtFormHandle* handle = window->Handle();
-    if (!handle || !Application) return QAccessible::Window;
+    // A window made ahead has no form yet and only ever becomes a secondary one: it is a
+    // dialog from the start, so a reader never sees its role change.
+    if (!handle || !Application) return QAccessible::Dialog;
     return RoleOf(handle->Form()->AccessInfo().Role);
   }
 };

@@ -126,9 +126,8 @@ try:
     # On from the mode list: the selector, then the jumpers in the order they are read.
     mark = speech.mark()
     key("Tab")
-    check(speech.wait(contains("RS422/RS485 or RS232 push button"), mark) is not None and
-          speech.wait(contains("open"), mark) is not None,
-          f"Tab reaches the selector, which tells it is open; Orca said {speech.since(mark)}")
+    check(speech.wait(contains("RS422/RS485 or RS232, open push button"), mark) is not None,
+          f"Tab reaches the selector, whose name tells it is open; Orca said {speech.since(mark)}")
     for name in JUMPERS[:3]:
         mark = speech.mark()
         key("Tab")

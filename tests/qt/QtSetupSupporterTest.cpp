@@ -107,7 +107,7 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
   ASSERT_TRUE(marker && marker->isValid());
   EXPECT_EQ(marker->role(), QAccessible::Button);
   EXPECT_EQ(marker->text(QAccessible::Name), "Mode Settings");
-  EXPECT_EQ(marker->text(QAccessible::Description), "Setup marker");
+  EXPECT_EQ(marker->text(QAccessible::Description), "Setup marker, port 1");
   EXPECT_EQ(marker->parent(), board);
   EXPECT_EQ(board->indexOfChild(marker), 0);
   const QPoint corner = boardWidget->mapToGlobal(QPoint(MainForm->ModeHLT->Left(), MainForm->ModeHLT->Top()));
