@@ -2,6 +2,7 @@
 
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/StandardClasses.h"
+#include "setupctrls/JumperLabels.h"
 #include "setupctrls/ThreeJumper.h"
 #include "setupctrls/TwoJumper.h"
 #include "toolkit/Forms.h"
@@ -84,6 +85,14 @@ void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
 
 void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {
   if (dynamic_cast<const TComboBox*>(&child)) info.Description = JumperPattern();
+  // A label names the jumpers it stands beside, so a reader reads it with them only.
+  if (child.ClassNameIs("TLabel"))
+    for (int i = 0; i < ControlCount(); ++i) {
+      const TControl* c = Controls(i);
+      if (!ExactCast<TTwoJumper>(c) && !ExactCast<TThreeJumper>(c)) continue;
+      const std::vector<const TControl*> labels = JumperLabelControls(*c);
+      if (std::find(labels.begin(), labels.end(), &child) != labels.end()) info.LabelFor.push_back(c);
+    }
 }
 
 void TRadioPanel::ChildAccessChanged(TControl& child, TAccessChange change) {

@@ -10,6 +10,8 @@
 
 #include "toolkit/Classes.h"
 
+class TControl;
+
 enum class TAccessRole : Byte {
   arNone,        // not shown to assistive technology
   arWindow,      // a main window
@@ -49,6 +51,9 @@ struct TAccessInfo {
   TAccessStates States;
   // The first one is the default action.
   std::vector<TAccessAction> Actions;
+  // The labels that name the control, and the controls a label names.
+  std::vector<const TControl*> LabelledBy;
+  std::vector<const TControl*> LabelFor;
 };
 
 // What changed in a control's description.

@@ -53,6 +53,8 @@ TQtSurfaceWidget* SurfaceOf(TWinControl* control) {
 
 // ---- a windowless control -------------------------------------------------------------------
 
+QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control);
+
 class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   TQtControlAccessible(TQtSurfaceWidget* surface, TControl* control) : FSurface(surface), FControl(control) {}
@@ -113,6 +115,24 @@ class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActi
     s.focusable = states.Contains(asFocusable);
     s.focused = states.Contains(asFocused);
     return s;
+  }
+
+  // The labels that name the control (Qt: each one the Label of this) and the controls a
+  // label names (each one Labelled by this), among the surface's windowless controls.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> list;
+    TControl* c = Control();
+    if (!c) return list;
+    const TAccessInfo info = c->AccessInfo();
+    const auto add = [&](const std::vector<const TControl*>& others, QAccessible::Relation relation) {
+      if (!(match & relation)) return;
+      for (const TControl* other : others)
+        if (other->Parent() == c->Parent())
+          list.append({ObjectOf(FSurface.data(), const_cast<TControl*>(other)), relation});
+    };
+    add(info.LabelledBy, QAccessible::Label);
+    add(info.LabelFor, QAccessible::Labelled);
+    return list;
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {

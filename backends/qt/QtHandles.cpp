@@ -139,8 +139,8 @@ void TQtWindowHandle::EnabledChanged() {
 
 void TQtWindowHandle::FocusChanged() {
   if (!FWidget) return;
-  // The focus inside the widget already (on the holder of its items' focus) stays there.
-  if (QWidget* focus = QApplication::focusWidget(); focus && focus != FWidget && FWidget->isAncestorOf(focus)) return;
+  // The focus on the holder of the control's items' focus stays there: it is the control's.
+  if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(FWidget.data()); surface && surface->ItemFocus()->hasFocus()) return;
   TCustomForm* form = FControl->ParentForm();
   if (form && form->ActiveControl() == FControl && form->Active()) FWidget->setFocus(Qt::OtherFocusReason);
 }

@@ -103,6 +103,26 @@ try:
     # whose panel takes the focus and tells the pattern on the board.
     start = speech.wait(contains("Start push button"), 0, 40)
     check(start is not None, 'the help window is read with its "Start" button')
+
+    # The help text from the keyboard: Tab reaches it with the caret at its start, Down
+    # reads the next line, Ctrl+Home the first one again.
+    mark = speech.mark()
+    key("Tab")
+    check(speech.wait(contains("read only text"), mark) is not None and
+          speech.wait(contains("Vandrel Corvel-2 Series Settings"), mark) is not None,
+          f"Tab reaches the help text at its first line; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("Down")
+    check(speech.wait(lambda s: s.strip(".") == "Program", mark) is not None,
+          f"Down reads the help text's next line; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("ctrl+Home")
+    check(speech.wait(contains("Vandrel Corvel-2 Series Settings"), mark) is not None,
+          f"Ctrl+Home reads its first line again; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("shift+Tab")
+    check(speech.wait(contains("Start push button"), mark) is not None, "Shift+Tab goes back to Start")
+
     mark = speech.mark()
     key("Return")
     opened = speech.wait(contains("Mode Settings panel"), mark)

@@ -389,3 +389,21 @@ TEST_F(MainFormAccess, MarkersAreReachedAndPressedFromTheKeyboard) {
   EXPECT_FALSE(Application->ItemFocusTabbed(board, true));
   EXPECT_EQ(board->FocusedItem(), nullptr);
 }
+
+// Each label is tied to the jumper it names and each jumper to its label, so a reader reads
+// a row once, with its control; the selector's end labels belong to the selector.
+TEST_F(MainFormAccess, LabelsAreTiedToTheirJumpers) {
+  PressModeMarker();
+  const std::pair<TTwoJumper*, TLabel*> rows[] = {
+      {Form->ModeTx, Form->Label3}, {Form->ModeRx, Form->Label2}, {Form->Term, Form->Label4},
+      {Form->TxRxPlus, Form->Label5}, {Form->TxRxMinus, Form->Label6},
+  };
+  for (const auto& [jumper, label] : rows) {
+    EXPECT_EQ(jumper->AccessInfo().LabelledBy, std::vector<const TControl*>{label}) << jumper->Name();
+    EXPECT_EQ(label->AccessInfo().LabelFor, std::vector<const TControl*>{jumper}) << label->Name();
+  }
+  for (TLabel* end : {Form->Label1, Form->Label7, Form->Label8})
+    EXPECT_EQ(end->AccessInfo().LabelFor, std::vector<const TControl*>{Form->modeJMP}) << end->Name();
+  // The selector's name already tells its ends and its side: no label stands in for it.
+  EXPECT_TRUE(Form->modeJMP->AccessInfo().LabelledBy.empty());
+}
