@@ -161,6 +161,27 @@ try:
     after = speech.wait(lambda s: s.startswith("notification") and "RS485 TERM on" in s, mark)
     check(state is not None and after is not None and state < after,
           f'Space closes "RS485 TERM": "checked", then the new pattern; Orca said {speech.since(mark)}')
+
+    # Esc closes the popup as Done does: the main window is back.
+    mark = speech.mark()
+    key("Escape")
+    check(speech.wait(contains("Setup frame"), mark) is not None,
+          f"Esc closes the popup and the main window is read; Orca said {speech.since(mark)}")
+    # The board's markers: Tab reaches the first in reading order, the arrow keys the next,
+    # each told apart from the marker of the same title by its place; Enter presses one.
+    mark = speech.mark()
+    key("Tab")
+    check(speech.wait(contains("Serial Connector collapsed push button"), mark) is not None and
+          speech.wait(contains("Information marker, port 1"), mark) is not None,
+          f"Tab reaches the first marker; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("Right")
+    check(speech.wait(contains("Information marker, port 2"), mark) is not None,
+          f"Right reaches the second Serial Connector; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("Return")
+    check(speech.wait(contains("Serial Connector dialog"), mark) is not None,
+          f"Enter opens the marker's window; Orca said {speech.since(mark)}")
 finally:
     program.terminate()
     try:
