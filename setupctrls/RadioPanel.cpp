@@ -80,7 +80,10 @@ void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
   info.Role = arPanel;
   if (FInPopup)
     if (TCustomForm* form = ParentForm()) info.Name = form->Caption();
+  // Without jumpers: what the popup's description memo says about it.
   info.Description = JumperPattern();
+  if (info.Description.empty())
+    for (const String& line : FLines->ToVector()) info.Description += (info.Description.empty() ? "" : " ") + line;
 }
 
 void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {

@@ -50,7 +50,8 @@ class TRadioPanel : public TCustomPanel {
   // open"; joined with ", ". Empty on a panel without visible jumpers.
   String JumperPattern() const;
   // A container named with its popup's caption once it is in its popup (its own caption is
-  // never shown), described by its jumper pattern.
+  // never shown), described by its jumper pattern, or without jumpers by its Lines (the
+  // text of the popup's description).
   void DescribeAccess(TAccessInfo& info) const override;
   // A mode list (a combo box) on the panel is described by the jumper pattern, so that a
   // screen reader tells the pattern of the mode chosen.

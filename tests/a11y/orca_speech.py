@@ -67,7 +67,7 @@ class Speech:
         self.read()
         return len(self.said)
 
-    def wait(self, predicate, since, seconds=15.0):
+    def wait(self, predicate, since, seconds=10.0):
         """The index of the first utterance from `since` on that the predicate accepts, or None."""
         deadline = time.monotonic() + seconds
         while True:

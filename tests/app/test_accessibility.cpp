@@ -407,3 +407,16 @@ TEST_F(MainFormAccess, LabelsAreTiedToTheirJumpers) {
   // The selector's name already tells its ends and its side: no label stands in for it.
   EXPECT_TRUE(Form->modeJMP->AccessInfo().LabelledBy.empty());
 }
+
+// An information popup's panel, which takes the focus when it opens, is named with the
+// popup's title and described by the popup's text, so a reader says more than "panel".
+TEST_F(MainFormAccess, AnInformationPanelReadsItsTitleAndText) {
+  ASSERT_TRUE(Application->AccessActionRequested(Form->usbHLT, aaPress));
+  const TAccessInfo info = Form->usbPNL->AccessInfo();
+  EXPECT_EQ(info.Name, "USB Connector");
+  String text;
+  for (const String& line : Form->usbPNL->Lines().ToVector()) text += (text.empty() ? "" : " ") + line;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(info.Description, text);
+  EXPECT_EQ(Form->usbPNL->ParentForm()->ActiveControl(), Form->usbPNL);
+}
