@@ -216,8 +216,8 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is the widget's
-  // last child and nothing a reader should see.
+  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is nothing a
+  // reader should see.
   int childCount() const override { return static_cast<int>(Windowless().size()) + WidgetChildCount(); }
 
   QAccessibleInterface* child(int index) const override {
@@ -225,7 +225,7 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     const int n = static_cast<int>(list.size());
     if (index < 0) return nullptr;
     if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
-    return index - n < WidgetChildCount() ? QAccessibleWidget::child(index - n) : nullptr;
+    return index - n < WidgetChildCount() ? WidgetChild(index - n) : nullptr;
   }
 
   QAccessible::State state() const override {
@@ -247,8 +247,10 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
         if (list[i] == own->Control()) return static_cast<int>(i);
       return -1;
     }
-    const int i = QAccessibleWidget::indexOfChild(child);
-    return i < 0 ? -1 : i + static_cast<int>(list.size());
+    int i = QAccessibleWidget::indexOfChild(child);
+    if (i < 0) return -1;
+    if (const int holder = HolderIndex(); holder >= 0 && i > holder) --i;
+    return i + static_cast<int>(list.size());
   }
 
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -264,14 +266,18 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
   }
 
  private:
-  int WidgetChildCount() const {
-    int n = QAccessibleWidget::childCount();
+  // Where the holder of the items' focus stands among the widget's children, or -1.
+  int HolderIndex() const {
     QWidget* holder = Surface()->ItemFocus();
-    if (holder && n > 0) {
-      QAccessibleInterface* last = QAccessibleWidget::child(n - 1);
-      if (last && last->object() == holder) --n;
-    }
-    return n;
+    for (int i = 0, n = QAccessibleWidget::childCount(); holder && i < n; ++i)
+      if (QAccessibleInterface* c = QAccessibleWidget::child(i); c && c->object() == holder) return i;
+    return -1;
+  }
+  int WidgetChildCount() const { return QAccessibleWidget::childCount() - (HolderIndex() >= 0 ? 1 : 0); }
+  // The widget's children without the holder.
+  QAccessibleInterface* WidgetChild(int index) const {
+    const int holder = HolderIndex();
+    return QAccessibleWidget::child(holder >= 0 && index >= holder ? index + 1 : index);
   }
   std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
 };
