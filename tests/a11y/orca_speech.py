@@ -105,7 +105,8 @@ try:
     check(start is not None, 'the help window is read with its "Start" button')
 
     # The help text from the keyboard: Tab reaches it with the caret at its start, Down
-    # reads the next line, Ctrl+Home the first one again.
+    # reads the next line; after Ctrl+Home, Down reads that line again. (What Orca says
+    # for Ctrl+Home itself depends on whether it saw the Ctrl go down in time.)
     mark = speech.mark()
     key("Tab")
     check(speech.wait(contains("read only text"), mark) is not None and
@@ -115,10 +116,11 @@ try:
     key("Down")
     check(speech.wait(lambda s: s.strip(".") == "Program", mark) is not None,
           f"Down reads the help text's next line; Orca said {speech.since(mark)}")
-    mark = speech.mark()
     key("ctrl+Home")
-    check(speech.wait(contains("Vandrel Corvel-2 Series Settings"), mark) is not None,
-          f"Ctrl+Home reads its first line again; Orca said {speech.since(mark)}")
+    mark = speech.mark()
+    key("Down")
+    check(speech.wait(lambda s: s.strip(".") == "Program", mark) is not None,
+          f"Ctrl+Home goes back to the start: Down reads the second line again; Orca said {speech.since(mark)}")
     mark = speech.mark()
     key("shift+Tab")
     check(speech.wait(contains("Start push button"), mark) is not None, "Shift+Tab goes back to Start")
