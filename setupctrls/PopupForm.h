@@ -30,8 +30,6 @@ class TPopupForm : public TForm {
   // edge, but not past 0, so a window larger than the screen starts at its corner. On a
   // screen of unknown size only the first test applies.
   void KeepOnScreen();
-  // Esc closes the window as its Done button does.
-  bool EscapeWithoutCancel() override;
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or
@@ -43,6 +41,8 @@ class TPopupForm : public TForm {
   void CMMouseLeave(TMessage& message);
   // The screen grew or shrank: the window, shown or hidden, is kept on it.
   void WMDisplayChange(TMessage& message);
+  // Esc closes the window as its Done button does.
+  bool EscapeWithoutCancel() override;
 
  private:
   TBoardHighlight* FHighlight = nullptr;

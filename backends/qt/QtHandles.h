@@ -74,10 +74,6 @@ class TQtWindowHandle : public virtual IWindowHandle {
 // whatever the window's hints say, so such windows name the toolbar type first (the type
 // of their flags follows it). Call before the window is shown.
 void AskForCloseButtonOnly(QWidget* window, bool closeOnly);
-// Sets the description a screen reader reads for a control's widget (for an editable combo
-// box, as its edit field's name too: a reader follows the field while the choice changes).
-// Qt tells the bus when it changed.
-void SetAccessibleDescription(QWidget* widget, const QString& description);
 // Chains the focus of the form's widgets in the core's tab order.
 void ApplyTabOrder(TCustomForm* form);
 // The container widget of a handle made by this backend, or nullptr.
@@ -85,6 +81,10 @@ QWidget* ContainerOf(IWindowHandle* handle);
 // The control whose widget holds this widget (inside the same window), or nullptr.
 TWinControl* ControlOfWidget(const QWidget* widget);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// Sets the description a screen reader reads for a control's widget (for an editable combo
+// box, as its edit field's name too: a reader follows the field while the choice changes).
+// Qt tells the bus when it changed.
+void SetAccessibleDescription(QWidget* widget, const QString& description);
 
 // Shows the surface of a windowed container: paints it through the core when it is dirty,
 // then copies it to the screen. Mouse presses and releases go to the core.
