@@ -6,7 +6,7 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils
           librsvg2-bin libjpeg-turbo-progs fonts-dejavu-core fonts-liberation
           libx11-dev libxtst-dev clang libclang-rt-14-dev
-          desktop-file-utils appstream dpkg-dev file
+          desktop-file-utils appstream dpkg-dev file orca
           at-spi2-core dbus-daemon dbus-bin python3-pyatspi)
 # GNOME's compositor for the test under XWayland, without the desktop it recommends.
 bare=(mutter xwayland)

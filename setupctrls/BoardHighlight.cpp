@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
@@ -333,6 +334,18 @@ void TBoardHighlight::DescribeAccess(TAccessInfo& info) const {
     case htOptions: info.Description = "Information marker"; break;
     case htSettings: info.Description = "Setup marker"; break;
     case htCalibration: info.Description = "Calibration marker"; break;
+  }
+  // Markers of one title (the ports of a group) are told apart by their place: their
+  // number in reading order among them.
+  if (const TWinControl* board = Parent()) {
+    int place = 1, count = 0;
+    for (int i = 0; i < board->ControlCount(); ++i) {
+      const auto* other = dynamic_cast<const TBoardHighlight*>(board->Controls(i));
+      if (!other || other->FCaptionText != FCaptionText) continue;
+      ++count;
+      if (other != this && (other->Top() < Top() || (other->Top() == Top() && other->Left() < Left()))) ++place;
+    }
+    if (count > 1) info.Description += ", port " + std::to_string(place);
   }
   // The group's popup belongs to whichever linked highlight made it.
   const TBoardHighlight* owner = FPopup ? this : nullptr;

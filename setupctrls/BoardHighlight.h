@@ -86,6 +86,8 @@ class TBoardHighlight : public TGraphicControl {
   // clicked and left, so its popup opens pinned.
   void DescribeAccess(TAccessInfo& info) const override;
   bool DoAccessAction(TAccessAction action) override;
+  // A marker takes the keyboard focus on its board picture: Enter and Space press it.
+  bool TakesItemFocus() const override { return true; }
 
   // ---- mouse notifications ----------------------------------------------------------------
   // Both replace the toolkit's default handling: nothing is passed on to the parent. A

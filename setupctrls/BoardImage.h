@@ -66,6 +66,8 @@ class TBoardImage : public TCustomPanel {
   // A picture named after the board: the card name of a setup supporter of the same
   // owner ("<card name> board"), else "Board". Its markers are its children.
   void DescribeAccess(TAccessInfo& info) const override;
+  // Tab reaches the picture; the arrow keys move between its markers.
+  bool ArrowsMoveItemFocus() const override { return true; }
 
   // Registers the class and its published properties for form descriptions.
   static void Register();

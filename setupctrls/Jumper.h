@@ -34,6 +34,8 @@ class TJumper : public TGraphicControl {
   // Fills the work image with the background, has DrawHeader draw the header upright into
   // it, turns it and copies it onto the parent.
   void Paint() override;
+  // A jumper takes the keyboard focus on its panel: Space does what a click does.
+  bool TakesItemFocus() const override { return true; }
 
  protected:
   // Replicatable, the given size; upright, single border, grey body, yellow pins, maroon

@@ -64,10 +64,13 @@ String LabelBeside(const TControl& control, TLabelSide side) {
   return label ? label->Caption() : String();
 }
 
-String EndLabel(const TControl& control, TLabelSide side) {
+namespace {
+
+// The lines of the label at one end, read from the top (see EndLabel).
+std::vector<const TControl*> EndLines(const TControl& control, TLabelSide side) {
   const std::vector<const TControl*> labels = Labels(control);
   const TControl* best = BestLabel(control, side, labels);
-  if (!best) return String();
+  if (!best) return {};
   // Lines stacked in the best label's column, touching one another, overlapping the control.
   constexpr int kLineGap = 4;
   std::vector<const TControl*> lines{best};
@@ -88,8 +91,14 @@ String EndLabel(const TControl& control, TLabelSide side) {
     }
   }
   std::sort(lines.begin(), lines.end(), [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
+  return lines;
+}
+
+}  // namespace
+
+String EndLabel(const TControl& control, TLabelSide side) {
   String text;
-  for (const TControl* line : lines) {
+  for (const TControl* line : EndLines(control, side)) {
     if (!text.empty() && text.back() != '/' && text.back() != '-') text += ' ';
     text += line->Caption();
   }
@@ -112,4 +121,17 @@ String JumperName(const TControl& jumper) {
     if (!text.empty()) return text;
   }
   return String();
+}
+
+std::vector<const TControl*> JumperLabelControls(const TControl& jumper) {
+  if (!jumper.ClassNameIs("TThreeJumper")) {
+    const std::vector<const TControl*> labels = Labels(jumper);
+    for (TLabelSide side : {lsLeft, lsRight, lsAbove, lsBelow})
+      if (const TControl* label = BestLabel(jumper, side, labels)) return {label};
+    return {};
+  }
+  const bool across = jumper.Width() >= jumper.Height();
+  std::vector<const TControl*> all = EndLines(jumper, across ? lsLeft : lsAbove);
+  for (const TControl* line : EndLines(jumper, across ? lsRight : lsBelow)) all.push_back(line);
+  return all;
 }

@@ -4,6 +4,8 @@
 // control and it overlaps the control across that direction.
 #pragma once
 
+#include <vector>
+
 #include "toolkit/Controls.h"
 #include "setupctrls/SetupCtrls.h"
 
@@ -28,3 +30,7 @@ TLabelSide OrientedEnd(TOrientationType orientation, bool leftEnd);
 // The first label text found for a jumper: on its row to the left, then to the right, then
 // above and below. Empty when the control has no label beside it.
 String JumperName(const TControl& jumper);
+
+// The labels that name a jumper: for a two-pin jumper the one JumperName reads, for a
+// three-pin jumper every line of the labels at its two ends. Empty without labels.
+std::vector<const TControl*> JumperLabelControls(const TControl& jumper);

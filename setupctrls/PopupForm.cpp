@@ -81,3 +81,8 @@ void TPopupForm::CMMouseLeave(TMessage& message) {
   }
   DispatchInherited(StaticClassInfo(), message);
 }
+
+bool TPopupForm::EscapeWithoutCancel() {
+  Close();
+  return true;
+}

@@ -49,6 +49,8 @@ class TPopupForm : public TForm {
   void CMMouseLeave(TMessage& message);
   // The screen grew or shrank: the window, shown or hidden, is kept on it.
   void WMDisplayChange(TMessage& message);
+  // Esc closes the window as its Done button does.
+  bool EscapeWithoutCancel() override;
 
  private:
   TBoardHighlight* FHighlight = nullptr;

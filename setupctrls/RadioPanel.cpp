@@ -2,7 +2,13 @@
 
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/StandardClasses.h"
+#include "setupctrls/JumperLabels.h"
+#include "setupctrls/ThreeJumper.h"
 #include "setupctrls/TwoJumper.h"
+#include "toolkit/Forms.h"
+#include "toolkit/StdCtrls.h"
+
+#include <algorithm>
 
 TK_IMPLEMENT_CLASS(TRadioPanel, TCustomPanel)
 
@@ -44,6 +50,59 @@ void TRadioPanel::RadioClick(TTwoJumper* sender) {
     }
   }
   if (changed && OnRadioChange) OnRadioChange(sender);
+}
+
+String TRadioPanel::JumperPattern() const {
+  std::vector<TTwoJumper*> twos;
+  std::vector<TThreeJumper*> threes;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    if (auto* two = ExactCast<TTwoJumper>(c))
+      twos.push_back(two);
+    else if (auto* three = ExactCast<TThreeJumper>(c))
+      threes.push_back(three);
+  }
+  const auto reading = [](const TControl* a, const TControl* b) {
+    return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+  };
+  std::stable_sort(twos.begin(), twos.end(), reading);
+  std::stable_sort(threes.begin(), threes.end(), reading);
+  String text;
+  const auto add = [&text](const String& part) { text += (text.empty() ? "" : ", ") + part; };
+  for (TTwoJumper* two : twos) add(two->AccessInfo().Name + (two->Closed() ? " on" : " off"));
+  for (TThreeJumper* three : threes)
+    add(three->JumperState() == jsOpen ? String("selector open") : "selector on the " + three->ShuntSide());
+  return text;
+}
+
+void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arPanel;
+  if (FInPopup)
+    if (TCustomForm* form = ParentForm()) info.Name = form->Caption();
+  // Without jumpers: what the popup's description memo says about it.
+  info.Description = JumperPattern();
+  if (info.Description.empty())
+    for (const String& line : FLines->ToVector()) info.Description += (info.Description.empty() ? "" : " ") + line;
+}
+
+void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {
+  if (dynamic_cast<const TComboBox*>(&child)) info.Description = JumperPattern();
+  // A label names the jumpers it stands beside, so a reader reads it with them only.
+  if (child.ClassNameIs("TLabel"))
+    for (int i = 0; i < ControlCount(); ++i) {
+      const TControl* c = Controls(i);
+      if (!ExactCast<TTwoJumper>(c) && !ExactCast<TThreeJumper>(c)) continue;
+      const std::vector<const TControl*> labels = JumperLabelControls(*c);
+      if (std::find(labels.begin(), labels.end(), &child) != labels.end()) info.LabelFor.push_back(c);
+    }
+}
+
+void TRadioPanel::ChildAccessChanged(TControl& child, TAccessChange change) {
+  if (change == acName || !(ExactCast<TTwoJumper>(&child) || ExactCast<TThreeJumper>(&child))) return;
+  AccessChanged(acDescription);
+  for (int i = 0; i < ControlCount(); ++i)
+    if (dynamic_cast<TComboBox*>(Controls(i))) Controls(i)->AccessChanged(acDescription);
 }
 
 void TRadioPanel::Register() {

@@ -44,8 +44,20 @@ class TRadioPanel : public TCustomPanel {
 
   // Paints as any panel, but never shows caption text.
   String PaintedCaption() const override { return String(); }
-  // A container without a name: its caption is never shown.
-  void DescribeAccess(TAccessInfo& info) const override { info.Role = arPanel; }
+  // What the jumpers on the panel show, as a screen reader tells it: the two-pin jumpers
+  // in reading order (top to bottom, then left to right), each by its name with "on" or
+  // "off", then each three-pin jumper as "selector on the <label> side" or "selector
+  // open"; joined with ", ". Empty on a panel without visible jumpers.
+  String JumperPattern() const;
+  // A container named with its popup's caption once it is in its popup (its own caption is
+  // never shown), described by its jumper pattern, or without jumpers by its Lines (the
+  // text of the popup's description).
+  void DescribeAccess(TAccessInfo& info) const override;
+  // A mode list (a combo box) on the panel is described by the jumper pattern, so that a
+  // screen reader tells the pattern of the mode chosen.
+  void DescribeChildAccess(const TControl& child, TAccessInfo& info) const override;
+  // A jumper that changed changes the panel's description and its mode lists' too.
+  void ChildAccessChanged(TControl& child, TAccessChange change) override;
 
   TRadioPanelChangeEvent OnRadioChange;
   // Carried for the popup window, which takes them as its own.

@@ -20,6 +20,7 @@ void TThreeJumper::SetJumperState(TJumperState value) {
   if (FJumperState == value || (value == jsOpen && !FAllowOpen)) return;
   FJumperState = value;
   Invalidate();
+  AccessChanged(acName);
   AccessChanged(acDescription);
 }
 
@@ -89,6 +90,11 @@ String EndText(const TControl& jumper, TLabelSide side) {
 
 }  // namespace
 
+String TThreeJumper::ShuntSide() const {
+  if (FJumperState == jsOpen) return "open";
+  return EndText(*this, OrientedEnd(FOrientation, FJumperState == jsLeft)) + " side";
+}
+
 void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
   info.Role = arButton;
   const bool across = IsHorizontalOrientation(FOrientation);
@@ -97,6 +103,8 @@ void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
     info.Name = Name();
   else
     info.Name = EndText(*this, first) + " or " + EndText(*this, second);
+  // The name tells the side too: a reader's flat review reads names, not descriptions.
+  info.Name += ", " + ShuntSide();
   if (FJumperState == jsOpen)
     info.Description = "Open, no shunt";
   else

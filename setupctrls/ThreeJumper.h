@@ -27,8 +27,12 @@ class TThreeJumper : public TJumper {
   // Steps jsOpen -> jsLeft -> jsRight -> jsOpen (jsLeft when AllowOpen is false), then
   // fires OnClick.
   void Click() override;
-  // A button named after the labels at its two ends, described by where the shunt is
-  // (the side of one end's label, or open); its press action is a click.
+  // Where the shunt is, as a screen reader tells it: "<label> side" after the label at the
+  // end whose pair it joins (the end's own name without a label), or "open".
+  String ShuntSide() const;
+  // A button named after the labels at its two ends and where the shunt is ("RS422/RS485
+  // or RS232, RS232 side"), described by where the shunt is (the side of one end's label,
+  // or open); its press action is a click.
   void DescribeAccess(TAccessInfo& info) const override;
   bool DoAccessAction(TAccessAction action) override;
 

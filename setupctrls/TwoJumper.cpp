@@ -55,7 +55,10 @@ void TTwoJumper::Click() {
 void TTwoJumper::DescribeAccess(TAccessInfo& info) const {
   info.Role = arCheckBox;
   info.Name = JumperName(*this);
-  if (info.Name.empty()) info.Name = Name();
+  if (info.Name.empty())
+    info.Name = Name();
+  else
+    info.LabelledBy = JumperLabelControls(*this);
   info.Description = "Jumper: checked where a shunt joins its two pins";
   info.States.Include(asCheckable);
   if (FClosed) info.States.Include(asChecked);

@@ -10,6 +10,8 @@
 
 #include "toolkit/Classes.h"
 
+class TControl;
+
 enum class TAccessRole : Byte {
   arNone,        // not shown to assistive technology
   arWindow,      // a main window
@@ -30,6 +32,8 @@ enum class TAccessStateKind : Byte {
   asHot,          // lit: marked under the cursor or by its window
   asExpandable,   // opens a window of its own
   asExpanded,     // that window is shown
+  asFocusable,    // takes the keyboard focus
+  asFocused,      // has the keyboard focus
 };
 using enum TAccessStateKind;
 using TAccessStates = TSet<TAccessStateKind>;
@@ -47,6 +51,9 @@ struct TAccessInfo {
   TAccessStates States;
   // The first one is the default action.
   std::vector<TAccessAction> Actions;
+  // The labels that name the control, and the controls a label names.
+  std::vector<const TControl*> LabelledBy;
+  std::vector<const TControl*> LabelFor;
 };
 
 // What changed in a control's description.
@@ -54,6 +61,7 @@ enum class TAccessChange : Byte {
   acState,        // checked, hot, expanded and the like
   acName,
   acDescription,
+  acFocus,        // a windowless control took the keyboard focus inside its parent
   acDestroyed,    // the control is being freed: forget it, ask it nothing more
 };
 using enum TAccessChange;

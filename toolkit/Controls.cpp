@@ -286,6 +286,7 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
   if (control->FParent != this) return;
+  if (FFocusedItem == control) FFocusedItem = nullptr;
   if (control->Visible()) InvalidateRect(control->BoundsRect());
   // The control may be part-way through its destructor, where its dynamic type is no
   // longer the windowed one: find it by address in both lists.

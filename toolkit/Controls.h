@@ -182,6 +182,15 @@ class TControl : public TComponent {
   // screen reader can speak it.
   void AccessChanged(TAccessChange change, TAccessStates states = {});
 
+  // ---- the keyboard focus of a windowless control -----------------------------------------
+  // Whether the control takes the keyboard focus inside its windowed parent, as one of the
+  // parent's focus items (TWinControl::FocusedItem). None does unless it says so.
+  virtual bool TakesItemFocus() const { return false; }
+  // A key while the control holds that focus: Space and Enter do the control's default
+  // action for assistive technology (the first of AccessInfo().Actions), as its click does.
+  // Answers whether the key was used.
+  virtual bool ItemKeyDown(unsigned key);
+
  protected:
   // Work that needs the finished screen: the layout done and, for a windowless control,
   // what its parent painted beneath it (its canvas holds that during the call). Paint
@@ -276,6 +285,29 @@ class TWinControl : public TControl {
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool v) { FTabStop = v; }
   virtual bool CanFocus() const;
+  // ---- assistive technology for the children ----
+  // A container may add to what a child tells a screen reader (a name from the label beside
+  // it, a description from what the container shows); called after the child's own
+  // DescribeAccess.
+  virtual void DescribeChildAccess(const TControl& child, TAccessInfo& info) const {}
+  // A child's description changed (TControl::AccessChanged), after the platform was told.
+  virtual void ChildAccessChanged(TControl& child, TAccessChange change) {}
+  // ---- the keyboard focus among windowless children ----
+  // The windowless child that holds the keyboard focus while this control has it, or
+  // nullptr. Only the keyboard gives it (TApplication::ItemFocusTabbed, ItemKeyPressed); a
+  // focus indicator is drawn around it, and nowhere while there is none.
+  TControl* FocusedItem() const { return FFocusedItem; }
+  // The children that take that focus now (visible, enabled, TakesItemFocus), in reading
+  // order: by their top, then by their left.
+  std::vector<TControl*> FocusItems() const;
+  // With true the arrow keys move the focus among the items and Tab only enters and leaves
+  // the control (a picture with markers); with false Tab and Shift+Tab step through them.
+  virtual bool ArrowsMoveItemFocus() const { return false; }
+  // Gives the item the focus (nullptr: none): the indicator is painted anew and a screen
+  // reader told (acFocus on the item).
+  void SetFocusedItem(TControl* item);
+  // Draws the focus indicator of the focused item on the surface, within `clip`.
+  void PaintFocusIndicator(TCanvas& canvas, const TRect& clip);
   bool Focused() const;
   virtual void SetFocus();
 
@@ -366,6 +398,7 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> FWinControls;  // windowed children
   int FTabOrder = -1;
   bool FTabStop = false;
+  TControl* FFocusedItem = nullptr;
   HWND FHWnd = 0;
   std::unique_ptr<IWindowHandle> FNative;
   std::unique_ptr<TBitmap> FSurface;

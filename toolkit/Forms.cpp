@@ -348,7 +348,7 @@ bool TCustomForm::DialogKey(unsigned key) {
       stack.push_back(child);
     }
   }
-  return false;
+  return key == VK_ESCAPE && EscapeWithoutCancel();
 }
 
 void TCustomForm::WMActivate(TMessage& message) { message.Result = 0; }

@@ -85,8 +85,12 @@ class TCustomForm : public TWinControl {
   void FocusControl(TWinControl* control);
   void SetFocus() override;
   void BringToFront() override;
-  // Enter presses the Default button, Esc the Cancel button.
+  // Enter presses the Default button, Esc the Cancel button (without one: see
+  // EscapeWithoutCancel).
   bool DialogKey(unsigned key);
+  // Esc in a form without a Cancel button: answers whether the form used it. Nothing
+  // happens by default.
+  virtual bool EscapeWithoutCancel() { return false; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -327,10 +331,9 @@ class TApplication : public TComponent {
   void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
     FInput.MouseButtonUp(form, button, screen, time, shift);
   }
-  // Returns true when the key was used (Enter/Esc on Default/Cancel buttons).
-  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {}) {
-    return FInput.KeyPressed(form, key, shift);
-  }
+  // Returns true when the key was used: by the windowless item with the keyboard focus
+  // (ItemKeyPressed), else Enter/Esc on Default/Cancel buttons.
+  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {});
   void WindowActivated(TCustomForm* form, bool byClick);
   // The window system activated the window, and may not yet have told of the press that
   // did it: with a mouse button held the activation is the click's; otherwise it waits. A
@@ -376,6 +379,18 @@ class TApplication : public TComponent {
   void PixelRatioChanged(TCustomForm* form, double ratio);
   // The user moved the keyboard focus to this control (by a click or Tab).
   void ControlFocused(TWinControl* control);
+  // The keyboard focus inside a control with focus items (TWinControl::FocusItems): Tab
+  // (`forward`) or Shift+Tab moved into the control or on inside it. Tab into it gives the
+  // focus to the first item (Shift+Tab: the last; the first where the arrow keys step),
+  // Tab inside to the next one where Tab steps; answers false, with no item focused, when
+  // the focus leaves the control in that direction.
+  bool ItemFocusTabbed(TWinControl* control, bool forward);
+  // The control lost the keyboard focus to another control: no item keeps it.
+  void ItemFocusLeft(TWinControl* control);
+  // A key while the control has the keyboard focus: the arrow keys, Home and End move
+  // among the items of a control that steps so (wrapping around); any key goes to the
+  // focused item first (TControl::ItemKeyDown). Answers whether the key was used.
+  bool ItemKeyPressed(TWinControl* control, unsigned key);
   void ButtonPressed(TButton* button);
   void ComboItemChosen(TComboBox* combo, int index);
   void ControlTextEdited(TWinControl* control, const String& text);

@@ -214,6 +214,13 @@ constexpr int MessageBoxClosedAnswer(unsigned flags) {
 constexpr unsigned VK_TAB = 0x09;
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_SPACE = 0x20;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
 
 IPlatform* Platform();
 void SetPlatform(IPlatform* platform);

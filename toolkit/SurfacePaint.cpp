@@ -178,6 +178,11 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
     if (!self.Alive()) return;
     if (watch.Alive()) cc.ClearTarget();
   }
+  if (FFocusedItem) {
+    canvas.SetTarget(buffer, Point(0, 0), clip, FSurface->PixelRatio());
+    PaintFocusIndicator(canvas, clip);
+    canvas.ClearTarget();
+  }
 }
 
 TSize TWinControl::SurfaceExtent() const {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWindow>
 #include <unordered_map>
@@ -51,6 +52,8 @@ TQtSurfaceWidget* SurfaceOf(TWinControl* control) {
 }
 
 // ---- a windowless control -------------------------------------------------------------------
+
+QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control);
 
 class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
@@ -109,7 +112,27 @@ class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActi
     s.expandable = states.Contains(asExpandable);
     s.expanded = states.Contains(asExpanded);
     s.collapsed = s.expandable && !s.expanded;
+    s.focusable = states.Contains(asFocusable);
+    s.focused = states.Contains(asFocused);
     return s;
+  }
+
+  // The labels that name the control (Qt: each one the Label of this) and the controls a
+  // label names (each one Labelled by this), among the surface's windowless controls.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> list;
+    TControl* c = Control();
+    if (!c) return list;
+    const TAccessInfo info = c->AccessInfo();
+    const auto add = [&](const std::vector<const TControl*>& others, QAccessible::Relation relation) {
+      if (!(match & relation)) return;
+      for (const TControl* other : others)
+        if (other->Parent() == c->Parent())
+          list.append({ObjectOf(FSurface.data(), const_cast<TControl*>(other)), relation});
+    };
+    add(info.LabelledBy, QAccessible::Label);
+    add(info.LabelFor, QAccessible::Labelled);
+    return list;
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -193,17 +216,30 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  int childCount() const override { return static_cast<int>(Windowless().size()) + QAccessibleWidget::childCount(); }
+  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is nothing a
+  // reader should see.
+  int childCount() const override { return static_cast<int>(Windowless().size()) + WidgetChildCount(); }
 
   QAccessibleInterface* child(int index) const override {
     const std::vector<TControl*> list = Windowless();
     const int n = static_cast<int>(list.size());
     if (index < 0) return nullptr;
     if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
-    return QAccessibleWidget::child(index - n);
+    return index - n < WidgetChildCount() ? WidgetChild(index - n) : nullptr;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    // The holder of the items' focus counts as the surface's own focus.
+    if (QWidget* holder = Surface()->ItemFocus(); holder && holder->hasFocus()) {
+      TWinControl* c = Surface()->Control();
+      s.focused = !(c && Application && c->FocusedItem());
+    }
+    return s;
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child && child->object() == Surface()->ItemFocus()) return -1;
     const std::vector<TControl*> list = Windowless();
     if (const auto* own = dynamic_cast<const TQtControlAccessible*>(child)) {
       if (own->Surface() != Surface()) return -1;
@@ -211,8 +247,10 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
         if (list[i] == own->Control()) return static_cast<int>(i);
       return -1;
     }
-    const int i = QAccessibleWidget::indexOfChild(child);
-    return i < 0 ? -1 : i + static_cast<int>(list.size());
+    int i = QAccessibleWidget::indexOfChild(child);
+    if (i < 0) return -1;
+    if (const int holder = HolderIndex(); holder >= 0 && i > holder) --i;
+    return i + static_cast<int>(list.size());
   }
 
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -228,6 +266,19 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
   }
 
  private:
+  // Where the holder of the items' focus stands among the widget's children, or -1.
+  int HolderIndex() const {
+    QWidget* holder = Surface()->ItemFocus();
+    for (int i = 0, n = QAccessibleWidget::childCount(); holder && i < n; ++i)
+      if (QAccessibleInterface* c = QAccessibleWidget::child(i); c && c->object() == holder) return i;
+    return -1;
+  }
+  int WidgetChildCount() const { return QAccessibleWidget::childCount() - (HolderIndex() >= 0 ? 1 : 0); }
+  // The widget's children without the holder.
+  QAccessibleInterface* WidgetChild(int index) const {
+    const int holder = HolderIndex();
+    return QAccessibleWidget::child(holder >= 0 && index >= holder ? index + 1 : index);
+  }
   std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
 };
 
@@ -239,16 +290,105 @@ class TQtWindowAccessible : public QAccessibleWidget {
   QAccessible::Role role() const override {
     auto* window = static_cast<TQtFormWindow*>(widget());
     TQtFormHandle* handle = window->Handle();
-    if (!handle || !Application) return QAccessible::Window;
+    // A window made ahead has no form yet and only ever becomes a secondary one: it is a
+    // dialog from the start, so a reader never sees its role change.
+    if (!handle || !Application) return QAccessible::Dialog;
     return RoleOf(handle->Form()->AccessInfo().Role);
+  }
+};
+
+// The holder of a surface's items' focus: never itself focused to a reader (the focused
+// item is), and not among the surface's children.
+class TQtItemFocusAccessible : public QAccessibleWidget {
+ public:
+  explicit TQtItemFocusAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    s.focusable = false;
+    return s;
   }
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (!gPlatform) return nullptr;
+  if (auto* holder = dynamic_cast<TQtItemFocusWidget*>(object)) return new TQtItemFocusAccessible(holder);
   if (auto* window = dynamic_cast<TQtFormWindow*>(object)) return new TQtWindowAccessible(window);
   if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(object)) return new TQtSurfaceAccessible(surface);
   return nullptr;
+}
+
+// ---- announcements ----------------------------------------------------------------------------
+
+// What a screen reader should speak at once: a notification that shows. Qt 6.4 tells a
+// changed description without its text, which readers then cannot speak; the new
+// description of the control that holds the keyboard focus is told this way instead. It
+// has no parent, so a reader speaks no window or container around it again (Orca would
+// speak every one above it). One object serves every announcement and lives as long as
+// the program's accessibility.
+class TQtAnnouncement : public QAccessibleInterface {
+ public:
+  void Announce(QWidget* focus, const QString& text) {
+    FWindow = focus;
+    FText = text;
+  }
+  bool isValid() const override { return true; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FWindow ? FWindow->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? FText : QString(); }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return QRect(); }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override { return QAccessible::State(); }
+
+ private:
+  QPointer<QWidget> FWindow;
+  QString FText;
+};
+
+QAccessible::Id gAnnouncement = 0;
+
+void Announce(QWidget* widget, const QString& text) {
+  if (text.isEmpty() || !QAccessible::isActive()) return;
+  auto* object = gAnnouncement ? static_cast<TQtAnnouncement*>(QAccessible::accessibleInterface(gAnnouncement)) : nullptr;
+  if (!object) {
+    object = new TQtAnnouncement;
+    gAnnouncement = QAccessible::registerAccessibleInterface(object);
+  }
+  object->Announce(widget, text);
+  QAccessibleEvent event(object, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&event);
+}
+
+// A windowed control's description as the core gives it, set on its widget: Qt's own
+// object of the widget reads it, and Qt tells the bus when it changed. Set once the input
+// being handled is done, so that a screen reader hears it after what the widget itself
+// announces for that input (a mode list's new item, then the pattern it shows); several
+// changes in one go reach the bus as one.
+void DescribeWidgetLater(TWinControl* control) {
+  QWidget* widget = NativeWidget(control);
+  if (!widget || dynamic_cast<TCustomForm*>(control)) return;
+  QMetaObject::invokeMethod(
+      widget,
+      [widget] {
+        if (!gPlatform || !Application) return;
+        TWinControl* c = ControlOfWidget(widget);
+        if (!c || NativeWidget(c) != widget) return;
+        QString description;
+        QtGuard(*gPlatform, [c, &description] { description = ToQString(c->AccessInfo().Description); });
+        const bool changed = widget->accessibleDescription() != description;
+        SetAccessibleDescription(widget, description);
+        // The control with the keyboard focus (the innermost one around the focused widget)
+        // has its new description spoken.
+        QWidget* focus = QApplication::focusWidget();
+        if (changed && focus && ControlOfWidget(focus) == c) Announce(focus, description);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -260,6 +400,8 @@ void InstallQtAccessibility(TQtPlatform& platform) {
 
 void RemoveQtAccessibility() {
   QAccessible::removeFactory(&Factory);
+  if (gAnnouncement && QAccessible::accessibleInterface(gAnnouncement)) QAccessible::deleteAccessibleInterface(gAnnouncement);
+  gAnnouncement = 0;
   while (!Objects().empty()) Forget(Objects().begin()->first);
   gPlatform = nullptr;
 }
@@ -269,7 +411,12 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
     Forget(control);
     return;
   }
-  if (!gPlatform || !QAccessible::isActive() || !control || dynamic_cast<TWinControl*>(control)) return;
+  if (!gPlatform || !control) return;
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    if (change == acDescription) DescribeWidgetLater(windowed);
+    return;
+  }
+  if (!QAccessible::isActive()) return;
   TQtSurfaceWidget* surface = SurfaceOf(control->Parent());
   if (!surface || control->AccessInfo().Role == arNone) return;
   QAccessibleInterface* object = ObjectOf(surface, control);
@@ -297,6 +444,23 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
         QAccessibleEvent event(object, QAccessible::Selection);
         QAccessible::updateAccessibility(&event);
       }
+      break;
+    }
+    case acFocus: {
+      // Told once the input is handled: after Qt has told of its own widget taking the
+      // focus (the holder of the items' focus), so the reader ends on the item.
+      QMetaObject::invokeMethod(
+          surface,
+          [control] {
+            if (!Objects().count(control) || !Application) return;
+            TWinControl* parent = control->Parent();
+            if (!parent || parent->FocusedItem() != control) return;
+            auto* object = QAccessible::accessibleInterface(Objects()[control]);
+            if (!object) return;
+            QAccessibleEvent event(object, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+          },
+          Qt::QueuedConnection);
       break;
     }
     case acDestroyed: break;

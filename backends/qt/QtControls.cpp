@@ -3,6 +3,7 @@
 // own actions go back to the core (pushes from the core are made with signals blocked or
 // under a flag).
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -42,6 +43,38 @@ void ApplyColors(QWidget* w, TCustomMemo* memo) {
   pal.setColor(QPalette::Base, ToQColor(memo->Color()));
   pal.setColor(QPalette::Text, ToQColor(memo->Font().Color()));
   w->setPalette(pal);
+}
+
+// A read-only text read from the keyboard: while the focus came by Tab (or Shift+Tab), the
+// arrow keys, Page Up and Down and Ctrl+Home move a caret through it, which a screen reader
+// follows; the mouse's focus keeps it as it is, without a caret.
+class TQtReadOnlyKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn) return false;
+    auto* view = qobject_cast<QTextEdit*>(watched);
+    auto* plain = qobject_cast<QPlainTextEdit*>(watched);
+    if (!(view ? view->isReadOnly() : plain && plain->isReadOnly())) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const Qt::TextInteractionFlags flags =
+        keyboard ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::TextSelectableByMouse;
+    if (view) view->setTextInteractionFlags(flags);
+    if (plain) plain->setTextInteractionFlags(flags);
+    return false;
+  }
+};
+
+void ReadFromKeyboard(QWidget* w) { w->installEventFilter(new TQtReadOnlyKeys(w)); }
+
+// The caret at the start of a new text, where a reader starts reading.
+template <typename W>
+void CaretToStart(W* w) {
+  QTextCursor start(w->document());
+  w->setTextCursor(start);
 }
 
 // Read-only state, scroll bars, wrapping and colours of a memo-like widget (plain or rich).
@@ -89,6 +122,7 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
  public:
   TQtMemoHandle(TQtPlatform& platform, TMemo* memo, IWindowHandle* parent) : TQtWindowHandle(platform, memo), FMemo(memo) {
     auto* w = new QPlainTextEdit(ContainerOf(parent));
+    ReadFromKeyboard(w);
     QObject::connect(w, &QPlainTextEdit::textChanged, Context(), [this] {
       if (FPushing || !FWidget) return;
       TMemo* m = FMemo;
@@ -162,6 +196,7 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
   TQtRichEditHandle(TQtPlatform& platform, TRichEdit* rich, IWindowHandle* parent)
       : TQtWindowHandle(platform, rich), FRich(rich) {
     auto* w = new QTextEdit(ContainerOf(parent));
+    ReadFromKeyboard(w);
     w->setAcceptRichText(false);
     QObject::connect(w, &QTextEdit::textChanged, Context(), [this] {
       if (FPushing || !FWidget) return;
@@ -177,6 +212,7 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
     if (!FWidget) return;
     FPushing = true;
     FillDocument(*Native()->document(), FRich->Document(), ToQFont(FRich->Font()));
+    if (Native()->isReadOnly()) CaretToStart(Native());
     FPushing = false;
   }
   void OptionsChanged() override {
@@ -220,6 +256,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
         w->setEditable(editable);
         if (editable) {
           w->setCompleter(nullptr);  // the field shows what the user typed, nothing more
+          SetAccessibleDescription(w, w->accessibleDescription());
           QObject::connect(w->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString& text) {
             TComboBox* c = FCombo;
             const String t = FromQString(text);

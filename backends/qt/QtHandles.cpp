@@ -1,6 +1,11 @@
 #include "backends/qt/QtHandles.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFocusEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,6 +14,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "backends/qt/QtPlatform.h"
 #include "toolkit/Cp1252.h"
 
 // ---- conversions ------------------------------------------------------------------------
@@ -106,6 +112,7 @@ void TQtWindowHandle::Adopt(QWidget* widget, IWindowHandle* parent) {
   if (container && widget->parentWidget() != container) widget->setParent(container);
   widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(FControl)));
   widget->setFont(ToQFont(FControl->Font()));
+  if (!dynamic_cast<TCustomForm*>(FControl)) SetAccessibleDescription(widget, ToQString(FControl->AccessInfo().Description));
   BoundsChanged();
   EnabledChanged();
   VisibleChanged();
@@ -132,6 +139,8 @@ void TQtWindowHandle::EnabledChanged() {
 
 void TQtWindowHandle::FocusChanged() {
   if (!FWidget) return;
+  // The focus on the holder of the control's items' focus stays there: it is the control's.
+  if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(FWidget.data()); surface && surface->ItemFocus()->hasFocus()) return;
   TCustomForm* form = FControl->ParentForm();
   if (form && form->ActiveControl() == FControl && form->Active()) FWidget->setFocus(Qt::OtherFocusReason);
 }
@@ -168,6 +177,16 @@ void AskForCloseButtonOnly(QWidget* window, bool closeOnly) {
   window->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
 }
 
+void SetAccessibleDescription(QWidget* widget, const QString& description) {
+  if (!widget) return;
+  if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+  // While the choice changes a reader follows the edit field of an editable combo box, and
+  // it speaks a change of that field's name (Qt 6.4 tells a changed description without
+  // its text): the field is named with the description.
+  if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+    if (combo->lineEdit()->accessibleName() != description) combo->lineEdit()->setAccessibleName(description);
+}
+
 void ApplyTabOrder(TCustomForm* form) {
   auto* formHandle = dynamic_cast<TQtWindowHandle*>(form->NativeHandle());
   QWidget* client = formHandle ? formHandle->Container() : nullptr;
@@ -180,13 +199,40 @@ void ApplyTabOrder(TCustomForm* form) {
   const Qt::FocusPolicy clientPolicy = client->focusPolicy();
   client->setFocusPolicy(Qt::TabFocus);
   QWidget* previous = client;
-  for (TWinControl* control : order) {
-    auto* h = dynamic_cast<TQtWindowHandle*>(control->NativeHandle());
-    QWidget* w = h ? h->Widget() : nullptr;
-    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+  const auto chain = [&previous](QWidget* w) {
     QWidget::setTabOrder(previous, w);
     previous = w;
+  };
+  // The focus holder of a surface with windowless items comes after the surface's windowed
+  // children: the controls inside it that are still to be chained when it is reached.
+  std::vector<TWinControl*> open;
+  const auto holderOf = [](TWinControl* control) -> QWidget* {
+    auto* surface = dynamic_cast<TQtSurfaceWidget*>(NativeWidget(control));
+    QWidget* holder = surface ? surface->ItemFocus() : nullptr;
+    if (!holder) return nullptr;
+    holder->setFocusPolicy(control->FocusItems().empty() ? Qt::NoFocus : Qt::TabFocus);
+    return holder->focusPolicy() == Qt::NoFocus ? nullptr : holder;
+  };
+  for (TWinControl* control : order) {
+    while (!open.empty() && !open.back()->ContainsControl(control)) {
+      chain(holderOf(open.back()));
+      open.pop_back();
+    }
+    if (holderOf(control)) open.push_back(control);
+    auto* h = dynamic_cast<TQtWindowHandle*>(control->NativeHandle());
+    QWidget* w = h ? h->Widget() : nullptr;
+    if (!w) continue;
+    if (w->focusPolicy() != Qt::NoFocus) {
+      chain(w);
+    } else if (dynamic_cast<TQtSurfaceWidget*>(w)) {
+      // A surface takes the focus only when the core gives it (a popup's panel); Tab from
+      // there goes on to what follows it in the core's order.
+      w->setFocusPolicy(Qt::TabFocus);
+      chain(w);
+      w->setFocusPolicy(Qt::NoFocus);
+    }
   }
+  for (; !open.empty(); open.pop_back()) chain(holderOf(open.back()));
   client->setFocusPolicy(clientPolicy);
 }
 
@@ -213,6 +259,81 @@ TQtSurfaceWidget::TQtSurfaceWidget(TQtPlatform& platform, TWinControl* control, 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  FItemFocus = new TQtItemFocusWidget(platform, this);
+}
+
+// ---- the focus of windowless items -----------------------------------------------------------
+
+TQtItemFocusWidget::TQtItemFocusWidget(TQtPlatform& platform, TQtSurfaceWidget* surface)
+    : QWidget(surface), FPlatform(platform) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(0, 0, 1, 1);
+}
+
+TWinControl* TQtItemFocusWidget::Control() const {
+  auto* surface = static_cast<TQtSurfaceWidget*>(parentWidget());
+  return Application ? surface->Control() : nullptr;
+}
+
+void TQtItemFocusWidget::focusInEvent(QFocusEvent* event) {
+  TWinControl* c = Control();
+  if (!c) return;
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) {
+    // Back in an active window: the item that had the focus has it again.
+    if (TControl* item = c->FocusedItem()) QtGuard(FPlatform, [item] { item->AccessChanged(acFocus); });
+    return;
+  }
+  const bool forward = reason == Qt::TabFocusReason;
+  bool taken = false;
+  QtGuard(FPlatform, [c, forward, &taken] { taken = Application->ItemFocusTabbed(c, forward); });
+  if (taken) return;
+  // No item to take it: the focus goes on.
+  QPointer<QWidget> self(this);
+  QMetaObject::invokeMethod(
+      this, [self, forward] {
+        if (self && self->hasFocus()) static_cast<TQtItemFocusWidget*>(self.data())->QWidget::focusNextPrevChild(forward);
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtItemFocusWidget::focusOutEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  if (TWinControl* c = Control()) QtGuard(FPlatform, [c] { Application->ItemFocusLeft(c); });
+}
+
+bool TQtItemFocusWidget::focusNextPrevChild(bool next) {
+  TWinControl* c = Control();
+  bool moved = false;
+  if (c) QtGuard(FPlatform, [c, next, &moved] { moved = Application->ItemFocusTabbed(c, next); });
+  return moved || QWidget::focusNextPrevChild(next);
+}
+
+void TQtItemFocusWidget::keyPressEvent(QKeyEvent* event) {
+  unsigned key = 0;
+  switch (event->key()) {
+    case Qt::Key_Space: key = VK_SPACE; break;
+    case Qt::Key_Left: key = VK_LEFT; break;
+    case Qt::Key_Right: key = VK_RIGHT; break;
+    case Qt::Key_Up: key = VK_UP; break;
+    case Qt::Key_Down: key = VK_DOWN; break;
+    case Qt::Key_Home: key = VK_HOME; break;
+    case Qt::Key_End: key = VK_END; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = VK_RETURN; break;
+    default: break;
+  }
+  TWinControl* c = Control();
+  bool used = false;
+  if (key && c && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    QtGuard(FPlatform, [c, key, &used] { used = Application->ItemKeyPressed(c, key); });
+  if (used)
+    event->accept();
+  else
+    QWidget::keyPressEvent(event);
 }
 
 void TQtSurfaceWidget::paintEvent(QPaintEvent* event) {

@@ -94,6 +94,10 @@ QWidget* ContainerOf(IWindowHandle* handle);
 // The control whose widget holds this widget (inside the same window), or nullptr.
 TWinControl* ControlOfWidget(const QWidget* widget);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// Sets the description a screen reader reads for a control's widget (for an editable combo
+// box, as its edit field's name too: a reader follows the field while the choice changes).
+// Qt tells the bus when it changed.
+void SetAccessibleDescription(QWidget* widget, const QString& description);
 
 // Shows the surface of a windowed container: paints it through the core when it is dirty,
 // then copies it to the screen. Mouse presses and releases go to the core.
@@ -102,6 +106,8 @@ class TQtSurfaceWidget : public QWidget {
   TQtSurfaceWidget(TQtPlatform& platform, TWinControl* control, QWidget* parent);
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
+  // The child that holds the keyboard focus for the control's windowless items.
+  QWidget* ItemFocus() const { return FItemFocus; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +119,28 @@ class TQtSurfaceWidget : public QWidget {
   void Button(QMouseEvent* event, bool down);
   TQtPlatform& FPlatform;
   TWinControl* FControl;
+  QWidget* FItemFocus = nullptr;
+};
+
+// Holds the keyboard focus while one of a surface's windowless items has it
+// (TWinControl::FocusItems): an empty child of the surface that draws nothing, takes no
+// mouse input and stands in the window's Tab chain right after the surface's windowed
+// children. Tab, Shift+Tab and the keys it gets go to the core, which moves the focus
+// among the items; the rest goes on as Qt does.
+class TQtItemFocusWidget : public QWidget {
+ public:
+  TQtItemFocusWidget(TQtPlatform& platform, TQtSurfaceWidget* surface);
+  TWinControl* Control() const;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent*) override {}
+
+ private:
+  TQtPlatform& FPlatform;
 };
 
 std::unique_ptr<IWindowHandle> MakeQtSurfaceHandle(TQtPlatform& platform, TWinControl* control, IWindowHandle* parent);

@@ -89,13 +89,13 @@ TEST_F(MainFormAccess, BoardMarkersAndWindowsAreNamed) {
     const char* Description;
   };
   const Row rows[] = {
-      {Form->ModeHLT, "Mode Settings", "Setup marker"},
+      {Form->ModeHLT, "Mode Settings", "Setup marker, port 1"},
       {Form->ledHLT, "LED info", "Information marker"},
       {Form->usbHLT, "USB Connector", "Information marker"},
-      {Form->ModeHLT2, "Mode Settings", "Setup marker"},
+      {Form->ModeHLT2, "Mode Settings", "Setup marker, port 2"},
       {Form->commLedHighlight, "Comm LEDs", "Information marker"},
-      {Form->connecterHighlight1, "Serial Connector", "Information marker"},
-      {Form->connectorHighlight2, "Serial Connector", "Information marker"},
+      {Form->connecterHighlight1, "Serial Connector", "Information marker, port 1"},
+      {Form->connectorHighlight2, "Serial Connector", "Information marker, port 2"},
   };
   for (const Row& r : rows) {
     const TAccessInfo info = r.Marker->AccessInfo();
@@ -155,7 +155,7 @@ TEST_F(MainFormAccess, JumpersReadTheChosenModeForEveryMode) {
   }
   const TAccessInfo selector = Form->modeJMP->AccessInfo();
   EXPECT_EQ(selector.Role, arButton);
-  EXPECT_EQ(selector.Name, "RS422/RS485 or RS232");
+  EXPECT_EQ(selector.Name, "RS422/RS485 or RS232, RS232 side");
 
   const char* const position[3] = {"Open, no shunt", "Shunt on the RS232 side", "Shunt on the RS422/RS485 side"};
   for (int mode = 0; mode < 7; ++mode) {
@@ -209,4 +209,214 @@ TEST_F(MainFormAccess, ActionsAreRefusedWhereAClickCouldNotHappen) {
   EXPECT_TRUE(refused);
   EXPECT_FALSE(Form->Term->Closed());
   EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 0);
+}
+
+// ---- what a screen reader hears while the keyboard works the popup --------------------------
+
+namespace {
+
+// The pattern each mode shows, as the mode list and the panel describe it.
+const char* const kModePatterns[7] = {
+    "RS485 Mode TX off, RS485 Mode RX off, RS485 TERM off, RS 485 TxRx+ off, RS 485 TxRx- off, selector on the RS232 side",
+    "RS485 Mode TX off, RS485 Mode RX off, RS485 TERM off, RS 485 TxRx+ off, RS 485 TxRx- off, selector on the RS422/RS485 side",
+    "RS485 Mode TX on, RS485 Mode RX on, RS485 TERM off, RS 485 TxRx+ on, RS 485 TxRx- on, selector on the RS422/RS485 side",
+    "RS485 Mode TX on, RS485 Mode RX on, RS485 TERM on, RS 485 TxRx+ on, RS 485 TxRx- on, selector on the RS422/RS485 side",
+    "RS485 Mode TX on, RS485 Mode RX off, RS485 TERM off, RS 485 TxRx+ off, RS 485 TxRx- off, selector on the RS422/RS485 side",
+    "RS485 Mode TX on, RS485 Mode RX off, RS485 TERM on, RS 485 TxRx+ off, RS 485 TxRx- off, selector on the RS422/RS485 side",
+    "RS485 Mode TX off, RS485 Mode RX off, RS485 TERM off, RS 485 TxRx+ off, RS 485 TxRx- off, selector open",
+};
+
+std::vector<std::uint32_t> Pixels(TWinControl* control) {
+  const TBitmap* surface = control->Surface();
+  return std::vector<std::uint32_t>(surface->Bits(), surface->Bits() + static_cast<size_t>(surface->PixelWidth()) * surface->PixelHeight());
+}
+
+}  // namespace
+
+// Every choice, from the list or from a jumper, describes the list and the panel with the
+// pattern the jumpers now show, and tells the platform; the popup's panel is named with its
+// title.
+TEST_F(MainFormAccess, ModeListAndPanelAreDescribedByThePattern) {
+  PressModeMarker();
+  EXPECT_EQ(Form->ModePNL->AccessInfo().Name, "Mode Settings");
+  for (int mode : {1, 2, 3, 4, 5, 6, 0}) {
+    Ui.ClearAccessNotices();
+    Ui.ChooseComboItem(Form->modeCOMBO, mode);
+    EXPECT_EQ(Form->modeCOMBO->AccessInfo().Description, kModePatterns[mode]) << "mode " << mode;
+    EXPECT_EQ(Form->ModePNL->AccessInfo().Description, kModePatterns[mode]) << "mode " << mode;
+    const auto& notices = Ui.AccessNotices();
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const THeadlessAccessNotice& n) {
+      return n.Control == Form->modeCOMBO && n.Change == acDescription;
+    })) << "mode " << mode;
+  }
+  // A jumper clicked with the mouse: the pattern follows it as well.
+  Ui.ClearAccessNotices();
+  Ui.ClickControl(Form->Term);
+  EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 5);
+  EXPECT_EQ(Form->modeCOMBO->AccessInfo().Description, kModePatterns[5]);
+  const auto& notices = Ui.AccessNotices();
+  EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const THeadlessAccessNotice& n) {
+    return n.Control == Form->modeCOMBO && n.Change == acDescription;
+  }));
+}
+
+// Tab walks the panel's jumpers in the order they are read (the selector at the top, then
+// the rows), Shift+Tab back; past the last one the focus leaves the panel. Each one that
+// takes the focus reads focused and is announced.
+TEST_F(MainFormAccess, TabWalksTheJumpersInReadingOrder) {
+  PressModeMarker();
+  TRadioPanel* panel = Form->ModePNL;
+  const std::vector<TControl*> order = {Form->modeJMP, Form->ModeTx, Form->ModeRx, Form->Term, Form->TxRxPlus, Form->TxRxMinus};
+  EXPECT_EQ(panel->FocusItems(), order);
+  EXPECT_EQ(panel->FocusedItem(), nullptr);
+  for (TControl* item : order) {
+    Ui.ClearAccessNotices();
+    ASSERT_TRUE(Application->ItemFocusTabbed(panel, true));
+    EXPECT_EQ(panel->FocusedItem(), item) << item->Name();
+    const TAccessStates states = item->AccessInfo().States;
+    EXPECT_TRUE(states.Contains(asFocusable) && states.Contains(asFocused)) << item->Name();
+    const auto& notices = Ui.AccessNotices();
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const THeadlessAccessNotice& n) {
+      return n.Control == item && n.Change == acFocus;
+    })) << item->Name();
+  }
+  EXPECT_FALSE(Form->ModeTx->AccessInfo().States.Contains(asFocused));
+  EXPECT_FALSE(Application->ItemFocusTabbed(panel, true));
+  EXPECT_EQ(panel->FocusedItem(), nullptr);
+  // Shift+Tab into the panel: the last jumper, then back up.
+  ASSERT_TRUE(Application->ItemFocusTabbed(panel, false));
+  EXPECT_EQ(panel->FocusedItem(), Form->TxRxMinus);
+  ASSERT_TRUE(Application->ItemFocusTabbed(panel, false));
+  EXPECT_EQ(panel->FocusedItem(), Form->TxRxPlus);
+  Application->ItemFocusLeft(panel);
+  EXPECT_EQ(panel->FocusedItem(), nullptr);
+}
+
+// Space (or Enter) on the focused jumper does what its click does: "RS485 TERM" from
+// "RS 232 Mode" gives "RS 485 Four Wire Mode-TERM", the selector steps on; other keys are
+// not the jumper's.
+TEST_F(MainFormAccess, SpaceOnAFocusedJumperIsItsClick) {
+  PressModeMarker();
+  Ui.ChooseComboItem(Form->modeCOMBO, 0);
+  TRadioPanel* panel = Form->ModePNL;
+  ASSERT_EQ(Form->modeCOMBO->ParentForm()->ActiveControl(), panel);
+  panel->SetFocusedItem(Form->Term);
+  EXPECT_TRUE(Ui.PressKey(VK_SPACE));
+  EXPECT_TRUE(Form->Term->Closed());
+  EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 5);
+  EXPECT_EQ(panel->FocusedItem(), Form->Term);
+  EXPECT_FALSE(Ui.PressKey(VK_LEFT));
+  panel->SetFocusedItem(Form->modeJMP);
+  EXPECT_TRUE(Ui.PressKey(VK_RETURN));
+  EXPECT_EQ(Form->modeJMP->JumperState(), jsOpen);
+  EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 6);
+  // With no jumper focused Space is nobody's.
+  Application->ItemFocusLeft(panel);
+  EXPECT_FALSE(Ui.PressKey(VK_SPACE));
+  EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 6);
+}
+
+// The focus indicator shows only while the keyboard has put the focus on a jumper: a click
+// leaves every pixel as it was without the keyboard, and the panel looks as before once the
+// focus has left.
+TEST_F(MainFormAccess, FocusIndicatorOnlyFromTheKeyboard) {
+  PressModeMarker();
+  TRadioPanel* panel = Form->ModePNL;
+  Ui.ProcessMessages();
+  Ui.ClickControl(Form->Term);
+  Ui.ClickControl(Form->Term);  // back as it was
+  Ui.ProcessMessages();
+  EXPECT_EQ(panel->FocusedItem(), nullptr);
+  const std::vector<std::uint32_t> plain = Pixels(panel);
+
+  ASSERT_TRUE(Application->ItemFocusTabbed(panel, true));
+  ASSERT_TRUE(Application->ItemFocusTabbed(panel, true));
+  ASSERT_EQ(panel->FocusedItem(), Form->ModeTx);
+  Ui.ProcessMessages();
+  const std::vector<std::uint32_t> focused = Pixels(panel);
+  ASSERT_EQ(focused.size(), plain.size());
+  // Only pixels on the jumper's own rectangle differ.
+  const int width = panel->Surface()->PixelWidth();
+  const TRect r = Form->ModeTx->BoundsRect();
+  int changed = 0;
+  for (size_t i = 0; i < plain.size(); ++i)
+    if (plain[i] != focused[i]) {
+      ++changed;
+      const TPoint p{static_cast<int>(i % width), static_cast<int>(i / width)};
+      EXPECT_TRUE(PtInRect(r, p)) << p.X << "," << p.Y;
+    }
+  EXPECT_GT(changed, 0);
+
+  Application->ItemFocusLeft(panel);
+  Ui.ProcessMessages();
+  EXPECT_EQ(Pixels(panel), plain);
+}
+
+// Esc in a popup closes it as Done does; the help window keeps its own Esc.
+TEST_F(MainFormAccess, EscapeClosesAPopupAsDoneDoes) {
+  PressModeMarker();
+  TPopupForm* popup = Form->ModeHLT->Popup();
+  ASSERT_TRUE(popup && popup->Visible());
+  Ui.Activate(popup);
+  EXPECT_TRUE(Ui.PressKey(VK_ESCAPE));
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_FALSE(Form->ModeHLT->AccessInfo().States.Contains(asExpanded));
+}
+
+// The board picture's markers from the keyboard: Tab enters at the first one in reading
+// order, the arrow keys move round them, Enter presses one as a click does, and Tab leaves.
+TEST_F(MainFormAccess, MarkersAreReachedAndPressedFromTheKeyboard) {
+  TWinControl* board = Form->BoardImage1;
+  const std::vector<TControl*> items = board->FocusItems();
+  ASSERT_EQ(items.size(), 7u);
+  for (size_t i = 1; i < items.size(); ++i)
+    EXPECT_TRUE(items[i - 1]->Top() < items[i]->Top() ||
+                (items[i - 1]->Top() == items[i]->Top() && items[i - 1]->Left() <= items[i]->Left()));
+  ASSERT_TRUE(Application->ItemFocusTabbed(board, true));
+  EXPECT_EQ(board->FocusedItem(), items.front());
+  EXPECT_TRUE(Application->ItemKeyPressed(board, VK_RIGHT));
+  EXPECT_EQ(board->FocusedItem(), items[1]);
+  EXPECT_TRUE(Application->ItemKeyPressed(board, VK_LEFT));
+  EXPECT_TRUE(Application->ItemKeyPressed(board, VK_LEFT));
+  EXPECT_EQ(board->FocusedItem(), items.back());
+  EXPECT_TRUE(Application->ItemKeyPressed(board, VK_HOME));
+  EXPECT_EQ(board->FocusedItem(), items.front());
+  auto* marker = static_cast<TBoardHighlight*>(board->FocusedItem());
+  EXPECT_TRUE(Application->ItemKeyPressed(board, VK_RETURN));
+  const TAccessStates states = marker->AccessInfo().States;
+  EXPECT_TRUE(states.Contains(asExpanded) && states.Contains(asChecked)) << marker->Name();
+  // Tab moves on past the picture.
+  EXPECT_FALSE(Application->ItemFocusTabbed(board, true));
+  EXPECT_EQ(board->FocusedItem(), nullptr);
+}
+
+// Each label is tied to the jumper it names and each jumper to its label, so a reader reads
+// a row once, with its control; the selector's end labels belong to the selector.
+TEST_F(MainFormAccess, LabelsAreTiedToTheirJumpers) {
+  PressModeMarker();
+  const std::pair<TTwoJumper*, TLabel*> rows[] = {
+      {Form->ModeTx, Form->Label3}, {Form->ModeRx, Form->Label2}, {Form->Term, Form->Label4},
+      {Form->TxRxPlus, Form->Label5}, {Form->TxRxMinus, Form->Label6},
+  };
+  for (const auto& [jumper, label] : rows) {
+    EXPECT_EQ(jumper->AccessInfo().LabelledBy, std::vector<const TControl*>{label}) << jumper->Name();
+    EXPECT_EQ(label->AccessInfo().LabelFor, std::vector<const TControl*>{jumper}) << label->Name();
+  }
+  for (TLabel* end : {Form->Label1, Form->Label7, Form->Label8})
+    EXPECT_EQ(end->AccessInfo().LabelFor, std::vector<const TControl*>{Form->modeJMP}) << end->Name();
+  // The selector's name already tells its ends and its side: no label stands in for it.
+  EXPECT_TRUE(Form->modeJMP->AccessInfo().LabelledBy.empty());
+}
+
+// An information popup's panel, which takes the focus when it opens, is named with the
+// popup's title and described by the popup's text, so a reader says more than "panel".
+TEST_F(MainFormAccess, AnInformationPanelReadsItsTitleAndText) {
+  ASSERT_TRUE(Application->AccessActionRequested(Form->usbHLT, aaPress));
+  const TAccessInfo info = Form->usbPNL->AccessInfo();
+  EXPECT_EQ(info.Name, "USB Connector");
+  String text;
+  for (const String& line : Form->usbPNL->Lines().ToVector()) text += (text.empty() ? "" : " ") + line;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(info.Description, text);
+  EXPECT_EQ(Form->usbPNL->ParentForm()->ActiveControl(), Form->usbPNL);
 }

@@ -16,6 +16,7 @@
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "setupctrls/RadioPanel.h"
+#include "setupctrls/ThreeJumper.h"
 #include "setupctrls/TwoJumper.h"
 #include "setupctrls/HelpForm.h"
 #include "setupctrls/PopupForm.h"
@@ -107,7 +108,7 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
   ASSERT_TRUE(marker && marker->isValid());
   EXPECT_EQ(marker->role(), QAccessible::Button);
   EXPECT_EQ(marker->text(QAccessible::Name), "Mode Settings");
-  EXPECT_EQ(marker->text(QAccessible::Description), "Setup marker");
+  EXPECT_EQ(marker->text(QAccessible::Description), "Setup marker, port 1");
   EXPECT_EQ(marker->parent(), board);
   EXPECT_EQ(board->indexOfChild(marker), 0);
   const QPoint corner = boardWidget->mapToGlobal(QPoint(MainForm->ModeHLT->Left(), MainForm->ModeHLT->Top()));
@@ -134,4 +135,72 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
   term->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(term->state().checked);
   EXPECT_EQ(MainForm->modeCOMBO->ItemIndex(), 5);
+}
+
+// The popup from the keyboard in Qt: from the panel the popup focuses, Tab goes to the mode
+// list, then the holder of the jumpers' focus takes it, and each Tab moves it on to the next
+// jumper in reading order before it goes on to Previous; Space there is the jumper's click.
+// What a reader sees: the focused jumper reads focused, its label is tied to it, and the
+// holder is nobody's child.
+TEST_F(QtSupporter, TheKeyboardWalksThePopupsJumpers) {
+  ASSERT_TRUE(SpinUntil([&] { return NativeWidget(MainForm) && NativeWidget(MainForm)->isVisible(); }));
+  ASSERT_TRUE(Application->AccessActionRequested(MainForm->ModeHLT, aaPress));
+  TPopupForm* popup = MainForm->ModeHLT->Popup();
+  ASSERT_TRUE(popup && popup->Visible());
+  QWidget* window = NativeWidget(popup);
+  ASSERT_TRUE(window && SpinUntil([&] { return window->isVisible(); }));
+  window->activateWindow();
+  ASSERT_TRUE(SpinUntil([&] { return window->isActiveWindow(); }));
+  MainForm->modeCOMBO->SetItemIndex(0);
+  auto* surface = dynamic_cast<TQtSurfaceWidget*>(NativeWidget(MainForm->ModePNL));
+  ASSERT_TRUE(surface);
+  QWidget* holder = surface->ItemFocus();
+  ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == surface; }));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget* combo = NativeWidget(MainForm->modeCOMBO);
+  ASSERT_TRUE(QApplication::focusWidget() == combo || combo->isAncestorOf(QApplication::focusWidget()));
+  const std::vector<TControl*> order = {MainForm->modeJMP, MainForm->ModeTx, MainForm->ModeRx, MainForm->Term,
+                                        MainForm->TxRxPlus, MainForm->TxRxMinus};
+  for (TControl* item : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), holder) << item->Name();
+    EXPECT_EQ(MainForm->ModePNL->FocusedItem(), item) << item->Name();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(MainForm->ModePNL->FocusedItem(), MainForm->Term);
+  QTest::keyClick(holder, Qt::Key_Space);
+  EXPECT_TRUE(MainForm->Term->Closed());
+  EXPECT_EQ(MainForm->modeCOMBO->ItemIndex(), 5);
+
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(surface);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->text(QAccessible::Name), "Mode Settings");
+  QAccessibleInterface* term = nullptr;
+  QAccessibleInterface* label = nullptr;
+  for (int i = 0; i < panel->childCount(); ++i) {
+    QAccessibleInterface* child = panel->child(i);
+    ASSERT_TRUE(child);
+    EXPECT_NE(child->object(), holder);
+    if (child->text(QAccessible::Name) != "RS485 TERM") continue;
+    (child->role() == QAccessible::CheckBox ? term : label) = child;
+  }
+  ASSERT_TRUE(term && label);
+  EXPECT_TRUE(term->state().focused);
+  EXPECT_FALSE(panel->state().focused);
+  const auto labelledBy = term->relations(QAccessible::Label);
+  ASSERT_EQ(labelledBy.size(), 1);
+  EXPECT_EQ(labelledBy.front().first, label);
+  const auto labelFor = label->relations(QAccessible::Labelled);
+  ASSERT_EQ(labelFor.size(), 1);
+  EXPECT_EQ(labelFor.front().first, term);
+
+  // Tab past the last jumper leaves them: Previous has the focus, no jumper does.
+  QTest::keyClick(holder, Qt::Key_Tab);
+  QTest::keyClick(holder, Qt::Key_Tab);
+  QTest::keyClick(holder, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), holder);
+  EXPECT_EQ(MainForm->ModePNL->FocusedItem(), nullptr);
+  EXPECT_FALSE(term->state().focused);
 }

@@ -66,30 +66,33 @@ TEST_F(JumperLabels, ThreePinJumperNamesTheSideOfItsShunt) {
   along->SetOrientation(otLeft);
   Label("Top", 190, 40, 40);
   Label("Bottom", 190, 108, 40);
-  EXPECT_EQ(across->AccessInfo().Name, "RS422/RS485 or RS232");
-  EXPECT_EQ(along->AccessInfo().Name, "Top or Bottom");
+  EXPECT_EQ(across->AccessInfo().Name, "RS422/RS485 or RS232, open");
+  EXPECT_EQ(along->AccessInfo().Name, "Top or Bottom, open");
 
   struct Case {
     TThreeJumper* Jumper;
     TOrientationType Orientation;
     TJumperState State;
     const char* Description;
+    const char* Name;  // the side the name tells, after the ends
   };
   const Case cases[] = {
-      {across, otUp, jsLeft, "Shunt on the RS422/RS485 side"},
-      {across, otUp, jsRight, "Shunt on the RS232 side"},
-      {across, otDown, jsLeft, "Shunt on the RS232 side"},
-      {across, otDown, jsRight, "Shunt on the RS422/RS485 side"},
-      {across, otDown, jsOpen, "Open, no shunt"},
-      {along, otLeft, jsLeft, "Shunt on the Bottom side"},
-      {along, otLeft, jsRight, "Shunt on the Top side"},
-      {along, otRight, jsLeft, "Shunt on the Top side"},
-      {along, otRight, jsRight, "Shunt on the Bottom side"},
+      {across, otUp, jsLeft, "Shunt on the RS422/RS485 side", "RS422/RS485 or RS232, RS422/RS485 side"},
+      {across, otUp, jsRight, "Shunt on the RS232 side", "RS422/RS485 or RS232, RS232 side"},
+      {across, otDown, jsLeft, "Shunt on the RS232 side", "RS422/RS485 or RS232, RS232 side"},
+      {across, otDown, jsRight, "Shunt on the RS422/RS485 side", "RS422/RS485 or RS232, RS422/RS485 side"},
+      {across, otDown, jsOpen, "Open, no shunt", "RS422/RS485 or RS232, open"},
+      {along, otLeft, jsLeft, "Shunt on the Bottom side", "Top or Bottom, Bottom side"},
+      {along, otLeft, jsRight, "Shunt on the Top side", "Top or Bottom, Top side"},
+      {along, otRight, jsLeft, "Shunt on the Top side", "Top or Bottom, Top side"},
+      {along, otRight, jsRight, "Shunt on the Bottom side", "Top or Bottom, Bottom side"},
   };
   for (const Case& c : cases) {
     c.Jumper->SetOrientation(c.Orientation);
     c.Jumper->SetJumperState(c.State);
-    EXPECT_EQ(c.Jumper->AccessInfo().Description, c.Description) << c.Jumper->Name() << " " << int(c.Orientation) << " " << int(c.State);
+    const TAccessInfo info = c.Jumper->AccessInfo();
+    EXPECT_EQ(info.Description, c.Description) << c.Jumper->Name() << " " << int(c.Orientation) << " " << int(c.State);
+    EXPECT_EQ(info.Name, c.Name) << c.Jumper->Name() << " " << int(c.Orientation) << " " << int(c.State);
   }
 }
 
@@ -99,7 +102,7 @@ TEST_F(JumperLabels, ThreePinJumperWithoutLabelsNamesTheSides) {
   jumper->SetJumperState(jsRight);
   const TAccessInfo info = jumper->AccessInfo();
   EXPECT_EQ(info.Role, arButton);
-  EXPECT_EQ(info.Name, "Bare");
+  EXPECT_EQ(info.Name, "Bare, right side");
   EXPECT_EQ(info.Description, "Shunt on the right side");
   EXPECT_EQ(info.Actions, std::vector<TAccessAction>{aaPress});
 }

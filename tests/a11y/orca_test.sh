@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What the Orca screen reader says while a user works the program with the keyboard only:
+# Xvfb with openbox, a D-Bus session of the test's own with the accessibility bus on, Orca
+# with its speech logged (orca_logged.py), the real program, and orca_speech.py pressing
+# keys with xdotool and reading what Orca said.
+# Usage: orca_test.sh <Settings executable>
+set -u
+exe=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+python=/usr/bin/python3
+for tool in Xvfb openbox dbus-run-session xdotool orca; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool missing: skipped (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+if ! "$python" -c 'import importlib.util, pyatspi; assert importlib.util.find_spec("orca")' 2>/dev/null; then
+  echo "python3-pyatspi or Orca's modules missing: skipped (scripts/install-deps.sh installs them)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+wm_pid=
+. "$here/../support/xvfb.sh"
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  stop_xvfb
+  [ -n "${SETTINGS_KEEP_WORK:-}" ] && echo "work: $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work" 1280x1024 || exit 1
+export DISPLAY=$XVFB_DISPLAY
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+HOME="$work" openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+
+export SETTINGS_EXE="$exe" SETTINGS_WORK="$work" SETTINGS_TESTS="$here" PYTHON="$python"
+HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  dbus-run-session -- bash -c '
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || exit 1
+  "$PYTHON" "$SETTINGS_TESTS/orca_logged.py" "$SETTINGS_WORK/orca.log" "$SETTINGS_WORK/orca-settings" \
+    >"$SETTINGS_WORK/orca.out" 2>&1 &
+  orca=$!
+  "$PYTHON" "$SETTINGS_TESTS/orca_speech.py" "$SETTINGS_EXE" "$SETTINGS_WORK/orca.log" "$SETTINGS_WORK/program.log"
+  status=$?
+  kill "$orca" 2>/dev/null
+  wait "$orca" 2>/dev/null
+  exit $status
+'
+status=$?
+if [ $status -ne 0 ]; then
+  echo "--- what Orca said"
+  grep -o "SPEECH OUTPUT: .*" "$work/orca.log" | grep -v "^SPEECH OUTPUT: '\''\s*'\''" | tail -80
+  echo "--- Orca's output"
+  tail -20 "$work/orca.out"
+  echo "--- program output"
+  cat "$work/program.log"
+fi
+exit $status
