@@ -6,10 +6,12 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils
           librsvg2-bin libjpeg-turbo-progs fonts-dejavu-core fonts-liberation
           libx11-dev libxtst-dev clang libclang-rt-14-dev
-          desktop-file-utils appstream dpkg-dev file orca
+          desktop-file-utils appstream dpkg-dev file
           at-spi2-core dbus-daemon dbus-bin python3-pyatspi)
-# GNOME's compositor for the test under XWayland, without the desktop it recommends.
-bare=(mutter xwayland)
+# Without what they recommend: GNOME's compositor for the test under XWayland (not the
+# desktop) and the screen reader for the test that hears it (not the speech stack; the test
+# logs what it would say).
+bare=(mutter xwayland orca)
 missing=() missing_bare=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
