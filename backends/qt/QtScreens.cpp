@@ -73,7 +73,7 @@ QByteArray WindowProperty(xcb_connection_t* connection, xcb_window_t window, con
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom->atom, type, 0, 64), nullptr);
     if (reply && reply->type != XCB_ATOM_NONE)
-      value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply) * (reply->format / 8));
+      value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     std::free(reply);
   }
   std::free(atom);
