@@ -30,8 +30,7 @@ void TPopupForm::WMActivate(TMessage& message) {
 }
 
 TCustomForm* TPopupForm::HostForm() const {
-  for (TControl* c = FHighlight; c; c = c->Parent())
-    if (auto* form = dynamic_cast<TCustomForm*>(c)) return form;
+  if (TCustomForm* form = FHighlight ? FHighlight->ParentForm() : nullptr) return form;
   return Application ? Application->MainForm() : nullptr;
 }
 

@@ -26,30 +26,31 @@ xcb_connection_t* X11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-// The X11 root window's size in Qt's device-independent pixels; {0, 0} off X11.
-TSize RootWindowSize() {
+// The X11 root window's size in device pixels; {0, 0} off X11.
+TSize RootWindowDeviceSize() {
   xcb_connection_t* connection = X11Connection();
   const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
   if (!root) return TSize{0, 0};
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
   if (!g) return TSize{0, 0};
-  const double ratio = std::max(qApp->devicePixelRatio(), 0.01);
-  const TSize size{static_cast<int>(g->width / ratio), static_cast<int>(g->height / ratio)};
+  const TSize size{g->width, g->height};
   std::free(g);
   return size;
 }
 
-// A rectangle of a screen, in Qt's device-independent pixels, cut to the X11 root window.
-// Qt keeps a screen's corner where its device pixels begin and scales from there, so the
-// cut is made in device pixels (screens of different scales side by side).
-QRect OnRootWindow(const QRect& r, const QScreen* screen) {
-  xcb_connection_t* connection = X11Connection();
-  const xcb_screen_t* root = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
-  if (!root || r.isEmpty()) return r;
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root->root), nullptr);
-  if (!g) return r;
-  const double rootW = g->width, rootH = g->height;
-  std::free(g);
+// The X11 root window's size in Qt's device-independent pixels; {0, 0} off X11.
+TSize RootWindowSize() {
+  const TSize device = RootWindowDeviceSize();
+  const double ratio = std::max(qApp->devicePixelRatio(), 0.01);
+  return TSize{static_cast<int>(device.cx / ratio), static_cast<int>(device.cy / ratio)};
+}
+
+// A rectangle of a screen, in Qt's device-independent pixels, cut to the root window (its
+// size in device pixels; {0, 0}: no cut). Qt keeps a screen's corner where its device
+// pixels begin and scales from there, so the cut is made in device pixels (screens of
+// different scales side by side).
+QRect OnRootWindow(const QRect& r, const QScreen* screen, TSize root) {
+  if (root.cx <= 0 || root.cy <= 0 || r.isEmpty()) return r;
   const QPoint o = screen->geometry().topLeft();
   const double ratio = std::max(screen->devicePixelRatio(), 0.01);
   const auto cut = [ratio](int origin, int start, int size, double limit, int& outStart, int& outSize) {
@@ -59,8 +60,8 @@ QRect OnRootWindow(const QRect& r, const QScreen* screen) {
     outSize = last > first ? static_cast<int>((last - first) / ratio) : 0;
   };
   int x, y, w, h;
-  cut(o.x(), r.x(), r.width(), rootW, x, w);
-  cut(o.y(), r.y(), r.height(), rootH, y, h);
+  cut(o.x(), r.x(), r.width(), root.cx, x, w);
+  cut(o.y(), r.y(), r.height(), root.cy, y, h);
   return QRect(x, y, w, h);
 }
 
@@ -114,7 +115,7 @@ TSize TQtPlatform::ScreenSize() {
   // (TScreen). On X11 no part beyond the root window counts.
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return TSize{0, 0};
-  const QRect r = OnRootWindow(screen->geometry(), screen);
+  const QRect r = OnRootWindow(screen->geometry(), screen, RootWindowDeviceSize());
   return TSize{r.width(), r.height()};
 }
 
@@ -146,9 +147,10 @@ std::vector<TMonitor> TQtPlatform::Monitors() {
   QList<QScreen*> screens = QGuiApplication::screens();
   screens.removeAll(primary);
   screens.prepend(primary);
+  const TSize root = RootWindowDeviceSize();
   for (QScreen* screen : screens) {
-    const QRect bounds = OnRootWindow(screen->geometry(), screen);
-    const QRect work = OnRootWindow(screen->availableGeometry(), screen) & bounds;
+    const QRect bounds = OnRootWindow(screen->geometry(), screen, root);
+    const QRect work = OnRootWindow(screen->availableGeometry(), screen, root) & bounds;
     monitors.push_back(TMonitor{ToCoreRect(bounds), ToCoreRect(work)});
   }
   return monitors;

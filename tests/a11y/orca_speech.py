@@ -8,33 +8,14 @@ import subprocess
 import sys
 import time
 
-PROGRAM, LOG, PROGRAM_LOG = sys.argv[1], sys.argv[2], sys.argv[3]
-failures = []
+from board_modes import JUMPERS, MODES, check, failures
 
-# The mode list's entries with the jumpers the drawing shows closed for each (RS485 Mode
-# TX, RS485 Mode RX, RS485 TERM, RS 485 TxRx+, RS 485 TxRx-) and the selector's side.
-JUMPERS = ["RS485 Mode TX", "RS485 Mode RX", "RS485 TERM", "RS 485 TxRx+", "RS 485 TxRx-"]
-MODES = [
-    ("RS 232 Mode", [0, 0, 0, 0, 0], "RS232"),
-    ("RS 422 Mode", [0, 0, 0, 0, 0], "RS422/RS485"),
-    ("RS 485 Two Wire Mode", [1, 1, 0, 1, 1], "RS422/RS485"),
-    ("RS 485 Two Wire Mode-TERM", [1, 1, 1, 1, 1], "RS422/RS485"),
-    ("RS 485 Four Wire Mode", [1, 0, 0, 0, 0], "RS422/RS485"),
-    ("RS 485 Four Wire Mode-TERM", [1, 0, 1, 0, 0], "RS422/RS485"),
-    ("Channel Disabled", [0, 0, 0, 0, 0], None),
-]
+PROGRAM, LOG, PROGRAM_LOG = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
 def pattern(closed, side):
     jumpers = ", ".join(f"{name} {'on' if on else 'off'}" for name, on in zip(JUMPERS, closed))
     return jumpers + ", " + (f"selector on the {side} side" if side else "selector open")
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\[?\{.*)?$")

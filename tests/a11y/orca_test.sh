@@ -8,12 +8,8 @@ set -u
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
-for tool in Xvfb openbox dbus-run-session xdotool orca; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool missing: skipped (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$here/../support/xvfb.sh"
+require_tools Xvfb openbox dbus-run-session xdotool orca
 if ! "$python" -c 'import importlib.util, pyatspi; assert importlib.util.find_spec("orca")' 2>/dev/null; then
   echo "python3-pyatspi or Orca's modules missing: skipped (scripts/install-deps.sh installs them)"
   exit 77
@@ -21,7 +17,6 @@ fi
 
 work=$(mktemp -d)
 wm_pid=
-. "$here/../support/xvfb.sh"
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   stop_xvfb

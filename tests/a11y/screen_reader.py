@@ -13,31 +13,12 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+from board_modes import JUMPERS, MODES, check, failures  # noqa: E402
+
 PID = int(sys.argv[1])
-failures = []
 
 MARKERS = ["Mode Settings", "LED info", "USB Connector", "Mode Settings", "Comm LEDs", "Serial Connector",
            "Serial Connector"]
-JUMPERS = ["RS485 Mode TX", "RS485 Mode RX", "RS485 TERM", "RS 485 TxRx+", "RS 485 TxRx-"]
-# The mode list and the jumpers each mode closes (ModeTx, ModeRx, Term, TxRx+, TxRx-), with
-# the selector's position.
-MODES = [
-    ("RS 232 Mode", [0, 0, 0, 0, 0], "RS232"),
-    ("RS 422 Mode", [0, 0, 0, 0, 0], "RS422/RS485"),
-    ("RS 485 Two Wire Mode", [1, 1, 0, 1, 1], "RS422/RS485"),
-    ("RS 485 Two Wire Mode-TERM", [1, 1, 1, 1, 1], "RS422/RS485"),
-    ("RS 485 Four Wire Mode", [1, 0, 0, 0, 0], "RS422/RS485"),
-    ("RS 485 Four Wire Mode-TERM", [1, 0, 1, 0, 0], "RS422/RS485"),
-    ("Channel Disabled", [0, 0, 0, 0, 0], None),
-]
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
 
 # What the program announced: (event type, the source's name, detail).
 announced = []

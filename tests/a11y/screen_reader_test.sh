@@ -9,12 +9,8 @@ set -u
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
-for tool in Xvfb openbox dbus-run-session xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool missing: skipped (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$here/../support/xvfb.sh"
+require_tools Xvfb openbox dbus-run-session xdotool
 if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   echo "python3-pyatspi missing: skipped (scripts/install-deps.sh installs it)"
   exit 77
@@ -22,7 +18,6 @@ fi
 
 work=$(mktemp -d)
 wm_pid=
-. "$here/../support/xvfb.sh"
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   stop_xvfb

@@ -3,6 +3,7 @@
 #                         to fd 3; its log goes to DIR/xvfb.log), sets XVFB_DISPLAY (":N")
 #                         and XVFB_PID; prints the log and answers 1 when it does not start.
 #   stop_xvfb             ends it.
+#   require_tools TOOL... ends the test as skipped (status 77) when a tool is missing.
 XVFB_PID=
 XVFB_DISPLAY=
 start_xvfb() {
@@ -24,4 +25,13 @@ start_xvfb() {
 stop_xvfb() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
+}
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool missing: skipped (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
 }

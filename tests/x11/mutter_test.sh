@@ -11,15 +11,10 @@
 set -u
 exe=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb mutter Xwayland dbus-run-session xdotool xwininfo xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool missing: skipped (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$here/../support/xvfb.sh"
+require_tools Xvfb mutter Xwayland dbus-run-session xdotool xwininfo xprop
 
 work=$(mktemp -d)
-. "$here/../support/xvfb.sh"
 cleanup() {
   stop_xvfb
   rm -rf "$work"
