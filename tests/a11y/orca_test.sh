@@ -16,9 +16,7 @@ if ! "$python" -c 'import importlib.util, pyatspi; assert importlib.util.find_sp
 fi
 
 work=$(mktemp -d)
-wm_pid=
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   stop_xvfb
   [ -n "${SETTINGS_KEEP_WORK:-}" ] && echo "work: $work" || rm -rf "$work"
 }
@@ -27,8 +25,7 @@ trap cleanup EXIT
 start_xvfb "$work" 1280x1024 || exit 1
 export DISPLAY=$XVFB_DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+start_openbox "$work"
 
 export SETTINGS_EXE="$exe" SETTINGS_WORK="$work" SETTINGS_TESTS="$here" PYTHON="$python"
 HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \

@@ -17,9 +17,7 @@ if ! "$python" -c 'import pyatspi' 2>/dev/null; then
 fi
 
 work=$(mktemp -d)
-wm_pid=
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   stop_xvfb
   rm -rf "$work"
 }
@@ -28,8 +26,7 @@ trap cleanup EXIT
 start_xvfb "$work" "${SETTINGS_SCREEN:-1280x1024}" || exit 1
 export DISPLAY=$XVFB_DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+start_openbox "$work"
 
 # Inside one session bus: switch the accessibility bus on (as a screen reader does), start
 # the program, read it.

@@ -2,7 +2,9 @@
 #   start_xvfb DIR [WxH]  starts Xvfb on a free display number (Xvfb picks it and writes it
 #                         to fd 3; its log goes to DIR/xvfb.log), sets XVFB_DISPLAY (":N")
 #                         and XVFB_PID; prints the log and answers 1 when it does not start.
-#   stop_xvfb             ends it.
+#   start_openbox DIR     starts the openbox window manager on it (HOME=DIR, its log in
+#                         DIR/openbox.log).
+#   stop_xvfb             ends it, and the window manager.
 #   require_tools TOOL... ends the test as skipped (status 77) when a tool is missing.
 XVFB_PID=
 XVFB_DISPLAY=
@@ -22,7 +24,14 @@ start_xvfb() {
   fi
   XVFB_DISPLAY=":$number"
 }
+XVFB_WM_PID=
+start_openbox() {
+  HOME="$1" DISPLAY="$XVFB_DISPLAY" openbox >"$1/openbox.log" 2>&1 &
+  XVFB_WM_PID=$!
+}
 stop_xvfb() {
+  [ -n "$XVFB_WM_PID" ] && kill "$XVFB_WM_PID" 2>/dev/null && wait "$XVFB_WM_PID" 2>/dev/null
+  XVFB_WM_PID=
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
 }
