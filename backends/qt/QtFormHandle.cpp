@@ -310,9 +310,16 @@ void TQtFormHandle::PushGeometry() {
   // of a moment before, and a move made from that lands the window a frame's size away.
   if (!FPlaced || FPlacedAt != framePos || !FWindow->testAttribute(Qt::WA_Moved)) {
     // A native window made ahead and not yet shown is placed by its client area; the window
-    // manager keeps that in place when it frames it.
+    // manager keeps that in place when it frames it. So is a hidden window that was shown
+    // before: Qt reckons the frame a move adds from what the window system last told, which
+    // after the window manager has let the window go may be no frame at all.
     const QPoint at = ToQtPoint(TPoint{outer.Left, outer.Top});
-    FWindow->move(FMadeAhead ? at + QPoint(m.Left, captionTop) : at);
+    if (FMadeAhead)
+      FWindow->move(at + QPoint(m.Left, captionTop));
+    else if (!FWindow->isVisible() && FWindow->testAttribute(Qt::WA_WState_Created))
+      FWindow->move(at + QPoint(m.Left, captionTop) - (FWindow->geometry().topLeft() - FWindow->pos()));
+    else
+      FWindow->move(at);
     FPlacedAt = framePos;
     FPlaced = true;
   }
