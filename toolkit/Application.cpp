@@ -14,7 +14,12 @@ TScreen* Screen = nullptr;
 
 TK_IMPLEMENT_CLASS(TApplication, TComponent)
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  // A report that lands in an empty queue wakes the loop, which takes it at its next turn.
+  FReports.OnFirst = [] {
+    if (Platform()) Platform()->WakeUp();
+  };
+}
 
 TApplication::~TApplication() {
   Destroying();
@@ -22,8 +27,14 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  if (FMainForm) FMainForm->Show();
-  if (!FTerminated && Platform()) Platform()->Run();
+  {
+    TEntry entry(*this, "Run");
+    if (FMainForm) FMainForm->Show();
+  }
+  if (!FTerminated && Platform()) {
+    TLoop loop(*this);
+    Platform()->Run();
+  }
 }
 
 void TApplication::Terminate() {
@@ -35,6 +46,7 @@ int TApplication::MessageBox(const String& text, const String& caption, unsigned
   if (!Platform()) return IDCANCEL;
   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
   FInput.ModalOpened();  // the cursor moves on unreported while the box is open
+  TLoop loop(*this);
   const int answer = Platform()->MessageBox(text, caption, flags);
   return answer != 0 ? answer : MessageBoxClosedAnswer(flags);
 }
@@ -52,25 +64,39 @@ void TApplication::ShowException(const std::exception& e) {
   // The report is modal like a message box.
   TFlagRestorer<int> modal(FModalLevel, FModalLevel + 1);
   FInput.ModalOpened();
+  TLoop loop(*this);
   Platform()->ShowError(msg);
 }
 
 void TApplication::ProcessMessages() {
+  TEntry entry(*this, "ProcessMessages");
   for (int round = 0; round < 100; ++round) {
-    ProcessPostedMessages();
+    DeliverPostedNow();
     PaintInvalidSurfaces();
-    if (FQueue.Empty()) break;
+    if (FQueue.Empty() && FReports.Empty()) break;
   }
-  Idle();
+  IdleNow();
   for (int round = 0; round < 100; ++round) {
-    ProcessPostedMessages();
+    DeliverPostedNow();
     PaintInvalidSurfaces();
-    if (FQueue.Empty()) break;
+    if (FQueue.Empty() && FReports.Empty()) break;
   }
 }
 
 void TApplication::ProcessPostedMessages() {
+  TEntry entry(*this, "ProcessPostedMessages");
+  DeliverPostedNow();
+}
+
+void TApplication::DeliverPostedNow() {
+  TakeReports();
   FQueue.DeliverPosted([this](const std::exception& e) { HandleException(e); });
+}
+
+void TApplication::PaintBeforeFrame() {
+  TEntry entry(*this, "PaintBeforeFrame");
+  TakeReports();
+  PaintInvalidSurfaces();
 }
 
 void TApplication::PresentPendingFrames() {
@@ -110,7 +136,14 @@ void TApplication::PaintInvalidSurfaces() {
 }
 
 bool TApplication::Idle() {
+  TEntry entry(*this, "Idle");
+  return IdleNow();
+}
+
+bool TApplication::IdleNow() {
+  TakeReports();
   try {
+    RecheckWindows();
     if (!Modal()) FInput.HandleMouseTracking();
   } catch (const std::exception& e) {
     HandleException(e);
@@ -161,6 +194,7 @@ TControlWatch::~TControlWatch() {
 }
 
 void TApplication::ControlDestroyed(TControl* control) {
+  FReports.ControlDestroyed(control);
   if (control == FPendingActivation) FPendingActivation = nullptr;
   if (control == FActivationAsked) FActivationAsked = nullptr;
   for (TControlWatch* w = FWatches; w; w = w->FNext)

@@ -394,8 +394,10 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
 }
 
+void TWinControl::TellHandleBounds() { FNative->BoundsChanged(); }
+
 void TWinControl::BoundsChanged(bool moved, bool sized) {
-  if (FNative) FNative->BoundsChanged();
+  if (FNative) TellHandleBounds();
   TSize client{ClientWidth(), ClientHeight()};
   const bool clientSized = client.cx != FLastClientSize.cx || client.cy != FLastClientSize.cy;
   if (clientSized) {

@@ -388,6 +388,8 @@ class TWinControl : public TControl {
   // Makes the backend handle of this control's kind.
   virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
   void BoundsChanged(bool moved, bool sized) override;
+  // Tells the native handle of new bounds.
+  virtual void TellHandleBounds();
   void FontChanged() override;
   void ParentFontChanged() override;
   void ParentColorChanged() override;

@@ -72,7 +72,10 @@ IFormHandle* TCustomForm::FormHandle() const { return dynamic_cast<IFormHandle*>
 
 std::unique_ptr<IWindowHandle> TCustomForm::MakeNativeHandle(IPlatform& platform, IWindowHandle*) {
   if (Application) Application->PresentPendingFrames();
-  return platform.CreateFormHandle(this);
+  std::unique_ptr<IFormHandle> handle = platform.CreateFormHandle(this);
+  // The window paints at the ratio of the screen it is made on from its first frame.
+  if (const double ratio = handle ? handle->PixelRatio() : 0.0; ratio > 0.0) SetPixelRatio(ratio);
+  return handle;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
@@ -99,7 +102,15 @@ void TCustomForm::SetWindowState(TWindowState v) {
       TControl::SetBounds(FRestoredBounds.Left, FRestoredBounds.Top, FRestoredBounds.Width(), FRestoredBounds.Height());
     }
   }
-  if (FNative) FormHandle()->StyleChanged();
+  // A state the window system reported is where the window is already.
+  if (FNative) FTakingReport ? FormHandle()->StateTaken() : FormHandle()->StyleChanged();
+}
+
+void TCustomForm::TellHandleBounds() {
+  if (FTakingReport)
+    FormHandle()->BoundsTaken();
+  else
+    TWinControl::TellHandleBounds();
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
@@ -175,7 +186,8 @@ TPoint TCustomForm::ClientOrigin() const {
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
   // The core placing a shown window anew is a new request: what the window system tells
   // after it is its answer to that, or the user's.
-  if (FVisible && !FTakingReport && FWindowState == wsNormal && (left != Left() || top != Top())) FEchoPending = false;
+  if (FVisible && !FTakingReport && FWindowState == wsNormal && (left != Left() || top != Top()))
+    FTracker.FEchoPending = false;
   if (!(FVisible && FWindowState == wsMaximized)) {
     int w = width, h = height;
     ApplyConstraints(w, h);
@@ -235,8 +247,7 @@ void TCustomForm::SetVisible(bool v) {
     // one it was left on is placed anew by its rule, on the main form's monitor.
     if (!FPositioned || LeftOffMainMonitor()) ApplyPosition();
     FVisible = true;
-    FEchoPending = true;
-    FShownAt = GetTickCount();
+    FTracker.Shown(GetTickCount());
     if (FWindowState == wsMaximized) {
       const TMonitor monitor = FShownBefore ? (Screen ? Screen->MonitorOf(this) : TMonitor{}) : PlacingMonitor(this);
       // The window system maximises a window on the monitor its normal place is on: with

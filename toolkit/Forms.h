@@ -13,6 +13,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/InputRouter.h"
 #include "toolkit/MessageQueue.h"
+#include "toolkit/Reports.h"
 
 class TMainMenu;
 class TMenuItem;
@@ -22,6 +23,41 @@ class TComboBox;
 using TCloseEvent = TEvent<void(TObject*, TCloseAction&)>;
 using TCloseQueryEvent = TEvent<void(TObject*, bool&)>;
 using TIdleEvent = TEvent<void(TObject*, bool&)>;
+
+// What the core knows of a form's window from the window system's reports, and the one
+// clock its rules share: when the window came on the screen. Right after a show the
+// window system may tell of states in between (X11 while the window manager frames the
+// window anew), and a window it has not framed yet may be one without a window manager.
+class TWindowTracker {
+ public:
+  // The window was shown (by the core) at `now`.
+  void Shown(unsigned now) {
+    FEchoPending = true;
+    FShownAt = now;
+    FSeen = false;
+  }
+  // The window shown is not on the screen yet: the time after its show counts from `now`.
+  void NotYetOnScreen(unsigned now) { FShownAt = now; }
+  unsigned ShownAt() const { return FShownAt; }
+  bool EchoPending() const { return FEchoPending; }
+  bool FrameKnown() const { return FFrameKnown; }
+
+ private:
+  // Shown, and not yet reported by the window system where the core put it.
+  bool FEchoPending = false;
+  unsigned FShownAt = 0;
+  bool FFrameKnown = false;
+  // The last report, kept while the core's answer to it may change with time (an unframed
+  // window, or one not where the core put it): the rules look at it again at the idle
+  // moment.
+  bool FSeen = false;
+  bool FRecheck = false;
+  TRect FOuter;
+  TFrameMetrics FFrame;
+  bool FFrameTold = false;
+  friend class TApplication;
+  friend class TCustomForm;
+};
 
 class TCustomForm : public TWinControl {
   TK_CLASS(TCustomForm, TWinControl)
@@ -119,8 +155,11 @@ class TCustomForm : public TWinControl {
   int LimitMaxWidth() const { return Shifted(FConstraints->MaxWidth(), FLimitShift.cx); }
   int LimitMaxHeight() const { return Shifted(FConstraints->MaxHeight(), FLimitShift.cy); }
   void ApplyConstraints(int& width, int& height) const override;
+  const TWindowTracker& Tracker() const { return FTracker; }
 
  protected:
+  // Bounds taken from the window system's report are not pushed back to the window.
+  void TellHandleBounds() override;
   std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;
   void Notification(TComponent* component, TOperation operation) override;
   // Default WM_ACTIVATE handling: the message is noted, nothing else.
@@ -147,10 +186,8 @@ class TCustomForm : public TWinControl {
   bool FShownBefore = false;  // the form has been shown once
   bool FClosing = false;
   TSize FLimitShift{0, 0};
-  // Shown, and not yet reported by the window system where the core put it; since when
-  // (the time after a show counts from when the window system puts it on the screen).
-  bool FEchoPending = false;
-  unsigned FShownAt = 0;
+  TWindowTracker FTracker;
+  // The bounds or state being set come from the window system's report.
   bool FTakingReport = false;
 
   friend class TApplication;
@@ -319,12 +356,37 @@ class TApplication : public TComponent {
   unsigned DoubleClickTime() const { return FInput.DoubleClickTime(); }
   void SetDoubleClickTime(unsigned ms) { FInput.SetDoubleClickTime(ms); }
 
-  // ---- backend entry points ------------------------------------------------------------
+  // ---- the backend's reports ----------------------------------------------------------
+  // A backend posts its reports here (Reports().Post) and the core takes them at the start
+  // of each loop turn: ProcessPostedMessages, Idle and PaintBeforeFrame take every record
+  // waiting first. The loop is woken when a record lands in an empty queue.
+  TReportQueue& Reports() { return FReports; }
+  // Takes every record waiting, in order.
+  void DeliverReports();
+  // A report whose answer the backend needs at once (a key: whether the program used it):
+  // the records waiting are taken first, then this one. Answers what its handler answers.
+  bool SendReport(const TReport& report);
+  // The backend is about to compose a frame of the program's windows: the reports waiting
+  // are taken (a new pixel ratio among them), then every invalid surface is painted.
+  void PaintBeforeFrame();
+  // Entries into the core (the loop's calls, DeliverReports, SendReport, PaintBeforeFrame)
+  // made while the core was already inside one, other than from a loop it runs (the event
+  // loop, a message box). Zero by construction; with CORVEL2_ABORT_ON_REENTRY set in the
+  // environment the program aborts on the first one, naming both.
+  int NestedEntries() const { return FNestedEntries; }
+  // The core is working (inside an entry): a backend reports by posting then, and does not
+  // enter. A frame Qt composes meanwhile shows what the core painted last.
+  bool Busy() const { return FEntryDepth > 0; }
+
+  // ---- the handling of each report (also called directly by tests) ---------------------
   // `form` is the window the backend saw the event in; nullptr lets the core find the
   // topmost form at the point.
   void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {}) { FInput.MouseMoved(form, screen, shift); }
   // The cursor is over no window of the program.
   void MouseLeftWindows() { FInput.MouseLeftWindows(); }
+  // The cursor left a window of the program and is at `screen`: over no window at all
+  // unless another of the program's windows (its frame included) is there.
+  void CursorLeftWindows(TPoint screen);
   void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
     FInput.MouseButtonDown(form, button, screen, time, shift);
   }
@@ -364,6 +426,14 @@ class TApplication : public TComponent {
   // A window shown has not come on the screen yet: the time after its show counts from now.
   void WindowNotYetOnScreen(TCustomForm* form);
   static constexpr unsigned EchoTime = 1000;
+  // The window system's raw report of a window on the screen (TReport::WindowGeometry): the
+  // frame is taken once the window system tells one, or once the window has stayed
+  // unframed for FrameWaitTime after it came on the screen (no window manager frames it);
+  // the handle hears of the frame (IFormHandle::FrameTaken), then the place and size are
+  // judged by WindowReported. A report the answer to which may change with time is looked
+  // at again at the idle moment.
+  void WindowSeen(TCustomForm* form, const TRect& outer, const TFrameMetrics& frame, bool frameTold, unsigned time);
+  static constexpr unsigned FrameWaitTime = 1000;
   // The window system put the window in this state (the user maximised or restored it).
   void WindowStateChanged(TCustomForm* form, TWindowState state);
   // The frame around the client area changed (the window manager framed the window, went
@@ -410,7 +480,42 @@ class TApplication : public TComponent {
   void FormHidden(TCustomForm* form);
 
  private:
+  // One entry into the core from the backend, for the nesting check.
+  class TEntry {
+   public:
+    TEntry(TApplication& app, const char* name);
+    ~TEntry();
+    TEntry(const TEntry&) = delete;
+    TEntry& operator=(const TEntry&) = delete;
 
+   private:
+    TApplication& FApp;
+    const char* FOuterName;
+  };
+  // A loop the core runs through the platform (the event loop, a modal box): entries from
+  // it are the loop's, not nested.
+  class TLoop {
+   public:
+    explicit TLoop(TApplication& app);
+    ~TLoop();
+    TLoop(const TLoop&) = delete;
+    TLoop& operator=(const TLoop&) = delete;
+
+   private:
+    TApplication& FApp;
+    int FDepth;
+  };
+  void TakeReports();
+  bool Deliver(const TReport& report);
+  // Reports looked at again as time passes (TWindowTracker).
+  void RecheckWindows();
+  void DeliverPostedNow();
+  bool IdleNow();
+
+  TReportQueue FReports;
+  int FEntryDepth = 0;
+  int FNestedEntries = 0;
+  const char* FEntryName = "";
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   String FTitle;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"
@@ -53,32 +54,100 @@ void TApplication::CloseBoxPressed(TCustomForm* form) {
 
 void TApplication::WindowMovedByUser(TCustomForm* form, const TRect& outer) {
   TControlWatch watch(form);
+  const bool outerTaking = form->FTakingReport;
   form->FTakingReport = true;
   form->SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
-  if (watch.Alive()) form->FTakingReport = false;
+  if (watch.Alive()) form->FTakingReport = outerTaking;
 }
 
 bool TApplication::WindowReported(TCustomForm* form, const TRect& outer, bool frameChanged, TSize limitShift) {
+  TWindowTracker& t = form->FTracker;
   const TRect kept = form->BoundsRect();
   bool keepPlace = frameChanged;
-  if (form->FEchoPending) {
+  if (t.FEchoPending) {
     if (outer.Left == kept.Left && outer.Top == kept.Top)
-      form->FEchoPending = false;
-    else if (GetTickCount() - form->FShownAt <= EchoTime)
+      t.FEchoPending = false;
+    else if (GetTickCount() - t.FShownAt <= EchoTime)
       keepPlace = true;
     else
-      form->FEchoPending = false;
+      t.FEchoPending = false;
   }
   const TRect bounds = keepPlace ? Bounds(kept.Left, kept.Top, outer.Width(), outer.Height()) : outer;
+  // Nothing of what is taken from the report is pushed back to the window.
   TControlWatch watch(form);
+  const bool outerTaking = form->FTakingReport;
+  form->FTakingReport = true;
   if (frameChanged) WindowFrameChanged(form, limitShift);
   if (watch.Alive() && !(bounds == form->BoundsRect())) WindowMovedByUser(form, bounds);
+  if (watch.Alive()) form->FTakingReport = outerTaking;
   return !keepPlace;
 }
 
-void TApplication::WindowNotYetOnScreen(TCustomForm* form) { form->FShownAt = GetTickCount(); }
+void TApplication::WindowNotYetOnScreen(TCustomForm* form) { form->FTracker.NotYetOnScreen(GetTickCount()); }
 
-void TApplication::WindowStateChanged(TCustomForm* form, TWindowState state) { form->SetWindowState(state); }
+void TApplication::WindowSeen(TCustomForm* form, const TRect& outer, const TFrameMetrics& frame, bool frameTold,
+                              unsigned time) {
+  TWindowTracker& t = form->FTracker;
+  t.FSeen = true;
+  t.FOuter = outer;
+  t.FFrame = frame;
+  t.FFrameTold = frameTold;
+  t.FRecheck = false;
+  if (!form->Visible() || !form->HasNativeHandle()) return;
+  // A window without a border has no frame to wait for; one the window system has not
+  // framed a second after it came on the screen has no window manager around it.
+  const bool framed = frameTold || form->BorderStyle() == bsNone || time - t.FShownAt > FrameWaitTime;
+  if (!framed) {
+    t.FRecheck = true;
+    return;
+  }
+  const TFrameMetrics before = form->FrameMetrics();
+  const bool first = !t.FFrameKnown;
+  const bool changed = first || !(frame == before);
+  t.FFrameKnown = true;
+  TControlWatch watch(form);
+  // A window placed by a guess of its frame, and not where the core put it now that the
+  // real frame is known (another window manager's frame, or none), is put in place again.
+  const bool replace = first && form->WindowState() == wsNormal && (outer.Left != form->Left() || outer.Top != form->Top());
+  if (changed) form->FormHandle()->FrameTaken(frame, replace);
+  if (!watch.Alive()) return;
+  // The window keeps its client size through a change of the window manager's frame: the
+  // outer size limits move with the frame (the guess corrected, or the window manager gone
+  // or back).
+  const TSize shift{frame.Left + frame.Right - before.Left - before.Right,
+                    frame.Top + frame.Bottom - before.Top - before.Bottom};
+  const bool taken = WindowReported(form, outer, changed, shift);
+  // Not yet where the core put it: looked at again once the time after the show is over.
+  if (watch.Alive() && !taken && t.FEchoPending) t.FRecheck = true;
+}
+
+void TApplication::RecheckWindows() {
+  if (!Screen) return;
+  const std::vector<TCustomForm*> forms = Screen->FormList();
+  for (TCustomForm* form : forms) {
+    if (!Screen->HasForm(form)) continue;
+    TWindowTracker& t = form->FTracker;
+    if (!t.FRecheck || !t.FSeen) continue;
+    const unsigned elapsed = GetTickCount() - t.FShownAt;
+    if (elapsed <= std::max(EchoTime, FrameWaitTime)) continue;
+    WindowSeen(form, t.FOuter, t.FFrame, t.FFrameTold, GetTickCount());
+  }
+}
+
+void TApplication::WindowStateChanged(TCustomForm* form, TWindowState state) {
+  TControlWatch watch(form);
+  form->FTakingReport = true;
+  form->SetWindowState(state);
+  if (watch.Alive()) form->FTakingReport = false;
+}
+
+void TApplication::CursorLeftWindows(TPoint screen) {
+  // The frame and caption the window manager draws are the window's too.
+  if (Screen)
+    for (TCustomForm* form : Screen->FormList())
+      if (form->Visible() && PtInRect(form->BoundsRect(), screen)) return;
+  MouseLeftWindows();
+}
 
 void TApplication::WindowFrameChanged(TCustomForm* form, TSize limitShift) {
   form->FLimitShift.cx += limitShift.cx;
@@ -108,7 +177,9 @@ void TApplication::ControlFocused(TWinControl* control) {
   if (!control || control->ComponentState().Contains(csDestroying)) return;
   TCustomForm* form = control->ParentForm();
   if (!form || form == control || form->ComponentState().Contains(csDestroying)) return;
-  if (form->ActiveControl() != control) form->SetActiveControl(control);
+  // The focus is there already (or has moved on since, and a later report tells so):
+  // nothing is pushed back to the window system.
+  form->FActiveControl = control;
 }
 
 void TApplication::ButtonPressed(TButton* button) {

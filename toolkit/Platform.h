@@ -62,6 +62,20 @@ class IFormHandle : public virtual IWindowHandle {
   virtual bool Activate() = 0;
   // The frame around the client area as the window system draws it.
   virtual TFrameMetrics FrameMetrics() = 0;
+  // The core took the window's place or size from the window system's report: the window
+  // is there already, and nothing is pushed back to it (a report may tell of a moment
+  // before, and pushing that would make it real again).
+  virtual void BoundsTaken() {}
+  // The core took the window's state (maximised, restored, minimised) from its report.
+  virtual void StateTaken() {}
+  // The core took this frame (menu bar included) from the window system's report: from now
+  // on FrameMetrics answers it. `replace` when the window was placed by a guess of its
+  // frame and is not where the core put it: its frame's corner is to be put at the form's
+  // place again, with the frame now known.
+  virtual void FrameTaken(const TFrameMetrics& frame, bool replace) {}
+  // Device pixels per logical pixel of the screen the window is on, asked once when the
+  // handle is made (later changes come as reports); 0 when not known.
+  virtual double PixelRatio() { return 0.0; }
 };
 
 class IButtonHandle : public virtual IWindowHandle {

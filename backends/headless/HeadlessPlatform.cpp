@@ -55,8 +55,8 @@ class THeadlessWindow : public virtual IWindowHandle {
 
 class THeadlessForm : public THeadlessWindow, public IFormHandle {
  public:
-  THeadlessForm(TCustomForm* form, std::vector<THeadlessForm*>& forms, const bool& answersLater)
-      : THeadlessWindow(form), FForm(form), FForms(forms), FAnswersLater(answersLater) {
+  THeadlessForm(TCustomForm* form, std::vector<THeadlessForm*>& forms, const bool& answersLater, const double& ratio)
+      : THeadlessWindow(form), FForm(form), FForms(forms), FAnswersLater(answersLater), FRatio(ratio) {
     Caption = form->Caption();
     FForms.push_back(this);
   }
@@ -76,6 +76,7 @@ class THeadlessForm : public THeadlessWindow, public IFormHandle {
     CountDown("FrameMetrics");
     return THeadlessPlatform::FrameOf(FForm->BorderStyle(), FForm->Menu() != nullptr);
   }
+  double PixelRatio() override { return CountDown("PixelRatio"), FRatio; }
   String Caption;
   // Drawn by the virtual window system: shown when a loop turn ended.
   bool OnScreen = false;
@@ -84,6 +85,7 @@ class THeadlessForm : public THeadlessWindow, public IFormHandle {
   TCustomForm* FForm;
   std::vector<THeadlessForm*>& FForms;
   const bool& FAnswersLater;
+  const double& FRatio;
 };
 
 namespace {
@@ -177,7 +179,7 @@ THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h}, FDesktop{w, 
 
 void THeadlessPlatform::ResizeScreen(int width, int height) {
   FScreen = FDesktop = TSize{width, height};
-  if (Application) (Up("DisplayChanged"), Application->DisplayChanged());
+  if (Application) Post(TReport::DisplayChanged());
   ProcessMessages();
 }
 
@@ -186,7 +188,7 @@ void THeadlessPlatform::SetPixelRatio(double ratio) {
   if (Application && Screen)
     for (int i = 0; i < Screen->FormCount(); ++i)
       if (TCustomForm* form = Screen->Forms(i); form->HasNativeHandle())
-        (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, ratio));
+        Post(TReport::PixelRatio(form, ratio));
   ProcessMessages();
 }
 
@@ -214,10 +216,7 @@ TFrameMetrics THeadlessPlatform::FrameOf(TFormBorderStyle style, bool hasMenu) {
 
 std::unique_ptr<IFormHandle> THeadlessPlatform::CreateFormHandle(TCustomForm* form) {
   Down("CreateFormHandle");
-  auto handle = std::make_unique<THeadlessForm>(form, FForms, FActivationAnsweredLater);
-  if (Application && form->PixelRatio() != FPixelRatio)
-    (Up("PixelRatioChanged"), Application->PixelRatioChanged(form, FPixelRatio));
-  return handle;
+  return std::make_unique<THeadlessForm>(form, FForms, FActivationAnsweredLater, FPixelRatio);
 }
 std::unique_ptr<IWindowHandle> THeadlessPlatform::CreateSurfaceHandle(TWinControl* c, IWindowHandle*) {
   Down("CreateSurfaceHandle");
@@ -273,7 +272,7 @@ void THeadlessPlatform::AdvanceTime(unsigned ms) {
     FNow = std::max(FNow, next->Due);
     next->Due += next->Period;
     TTimerToken token = next->Token;
-    if (Application) (Up("TimerFired"), Application->TimerFired(token));
+    if (Application) Post(TReport::Timer(token));
     ProcessMessages();
   }
   FNow = std::max(FNow, target);  // a box opened meanwhile may have moved the clock further
@@ -306,6 +305,14 @@ void THeadlessPlatform::ShowError(const String& message) {
   if (FWhileModal) FWhileModal(THeadlessMessageBox{message, "", MB_OK | MB_ICONERROR, 0});
 }
 
+void THeadlessPlatform::Post(const TReport& report) {
+  if (Application) Application->Reports().Post(report);
+}
+
+void THeadlessPlatform::Deliver() {
+  if (Application) (Up("DeliverReports"), Application->DeliverReports());
+}
+
 void THeadlessPlatform::ProcessMessages() {
   if (Application) (Up("ProcessMessages"), Application->ProcessMessages());
   for (THeadlessForm* form : FForms)
@@ -325,7 +332,7 @@ void THeadlessPlatform::PresentFrames() {
 
 void THeadlessPlatform::MouseMove(TPoint screen) {
   FCursor = screen;
-  if (Application) (Up("MouseMoved"), Application->MouseMoved(nullptr, screen));
+  if (Application) Post(TReport::MouseMoved(nullptr, screen));
   ProcessMessages();
 }
 
@@ -339,25 +346,25 @@ void THeadlessPlatform::MoveToCentre(TControl* control) { MouseMove(CentreOf(con
 
 void THeadlessPlatform::LeaveWindows() {
   FCursor = Point(-10000, -10000);
-  if (Application) (Up("MouseLeftWindows"), Application->MouseLeftWindows());
+  if (Application) Post(TReport::CursorLeftWindows(FCursor));
   ProcessMessages();
 }
 
 void THeadlessPlatform::MouseDown(TPoint screen, TMouseButton button) {
   FCursor = screen;
-  if (Application) (Up("MouseButtonDown"), Application->MouseButtonDown(nullptr, button, screen, FNow));
+  if (Application) Post(TReport::MouseButtonDown(nullptr, button, screen, FNow));
   ProcessMessages();
 }
 
 void THeadlessPlatform::MouseUp(TPoint screen, TMouseButton button) {
   FCursor = screen;
-  if (Application) (Up("MouseButtonUp"), Application->MouseButtonUp(nullptr, button, screen, FNow));
+  if (Application) Post(TReport::MouseButtonUp(nullptr, button, screen, FNow));
   ProcessMessages();
 }
 
 void THeadlessPlatform::Click(TPoint screen) {
   FCursor = screen;
-  if (Application) (Up("MouseMoved"), Application->MouseMoved(nullptr, screen));
+  if (Application) Post(TReport::MouseMoved(nullptr, screen));
   if (Screen) {
     TCustomForm* form = Screen->FormAt(screen);
     if (form && Screen->ActiveForm() != form) Activate(form, true);
@@ -367,42 +374,42 @@ void THeadlessPlatform::Click(TPoint screen) {
 }
 
 bool THeadlessPlatform::PressKey(unsigned key) {
-  bool used = Application && (Up("KeyPressed"), Application->KeyPressed(nullptr, key));
+  bool used = Application && (Up("SendReport"), Application->SendReport(TReport::KeyPressed(nullptr, key)));
   ProcessMessages();
   return used;
 }
 
 void THeadlessPlatform::Activate(TCustomForm* form, bool byClick) {
-  if (Application) (Up("WindowActivated"), Application->WindowActivated(form, byClick));
+  if (Application) Post(TReport::WindowActivated(form, byClick)), Deliver();
 }
 
 void THeadlessPlatform::CloseBox(TCustomForm* form) {
-  if (Application) (Up("CloseBoxPressed"), Application->CloseBoxPressed(form));
+  if (Application) Post(TReport::CloseBox(form));
   ProcessMessages();
 }
 
 void THeadlessPlatform::MoveWindow(TCustomForm* form, const TRect& outer) {
-  if (Application) (Up("WindowMovedByUser"), Application->WindowMovedByUser(form, outer));
+  if (Application) Post(TReport::WindowMovedByUser(form, outer));
   ProcessMessages();
 }
 
 void THeadlessPlatform::ChooseComboItem(TComboBox* combo, int index) {
-  if (Application) (Up("ComboItemChosen"), Application->ComboItemChosen(combo, index));
+  if (Application) Post(TReport::ComboItemChosen(combo, index));
   ProcessMessages();
 }
 
 void THeadlessPlatform::TypeComboText(TComboBox* combo, const String& text) {
-  if (Application) (Up("ControlTextEdited"), Application->ControlTextEdited(combo, text));
+  if (Application) Post(TReport::TextEdited(combo, text));
   ProcessMessages();
 }
 
 void THeadlessPlatform::PressButton(TButton* button) {
-  if (Application) (Up("ButtonPressed"), Application->ButtonPressed(button));
+  if (Application) Post(TReport::ButtonPressed(button));
   ProcessMessages();
 }
 
 void THeadlessPlatform::ChooseMenuItem(TMenuItem* item) {
-  if (Application) (Up("MenuItemChosen"), Application->MenuItemChosen(item));
+  if (Application) Post(TReport::MenuItemChosen(nullptr, item));
   ProcessMessages();
 }
 

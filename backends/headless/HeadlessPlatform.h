@@ -126,6 +126,10 @@ class THeadlessPlatform : public IPlatform {
   void ClearAccessNotices() { FAccessNotices.clear(); }
   // Counts the crossings between the core and this platform from now on (off: stops and
   // forgets them).
+  // Posts a report as a window system would (the core takes it at the next loop turn), and
+  // has the core take the reports waiting now.
+  void Post(const TReport& report);
+  void Deliver();
   void CountCrossings(bool on);
   const THeadlessCrossings& Crossings() const { return FCrossings; }
 

@@ -151,7 +151,10 @@ class TQtControlAccessible : public QAccessibleInterface, public QAccessibleActi
     if (!c || !gPlatform) return;
     for (TAccessAction action : c->AccessInfo().Actions)
       if (ActionText(action) == name) {
-        QtGuard(*gPlatform, [c, action] { Application->AccessActionRequested(c, action); });
+        // Asked of the program by assistive technology, outside the core's work: taken at
+        // once, so the action's result is there when the call returns.
+        if (Application && !Application->Busy())
+          QtGuard(*gPlatform, [c, action] { Application->SendReport(TReport::AccessAction(c, action)); });
         return;
       }
   }

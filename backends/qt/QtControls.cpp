@@ -97,8 +97,7 @@ class TQtButtonHandle : public TQtWindowHandle, public IButtonHandle {
     // Enter and Esc are the core's (Default and Cancel buttons).
     w->setAutoDefault(false);
     QObject::connect(w, &QPushButton::clicked, Context(), [this] {
-      TButton* b = FButton;
-      FPlatform.Guard([b] { Application->ButtonPressed(b); });
+      if (Application) Application->Reports().Post(TReport::ButtonPressed(FButton));
     });
     Adopt(w, parent);
     CaptionChanged();
@@ -124,10 +123,8 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
     auto* w = new QPlainTextEdit(ContainerOf(parent));
     ReadFromKeyboard(w);
     QObject::connect(w, &QPlainTextEdit::textChanged, Context(), [this] {
-      if (FPushing || !FWidget) return;
-      TMemo* m = FMemo;
-      const String text = FromQString(Native()->toPlainText());
-      FPlatform.Guard([m, text] { Application->ControlTextEdited(m, text); });
+      if (!FWidget || !Application) return;
+      Application->Reports().Post(TReport::TextEdited(FMemo, FromQString(Native()->toPlainText())));
     });
     Adopt(w, parent);
     OptionsChanged();
@@ -135,9 +132,9 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
   }
   void TextChanged() override {
     if (!FWidget) return;
-    FPushing = true;
+    // The core's own text is no edit by the user.
+    const QSignalBlocker block(Native());
     Native()->setPlainText(LinesText(FMemo->Lines()));
-    FPushing = false;
   }
   void OptionsChanged() override {
     if (!FWidget) return;
@@ -147,7 +144,6 @@ class TQtMemoHandle : public TQtWindowHandle, public IMemoHandle {
  private:
   QPlainTextEdit* Native() const { return static_cast<QPlainTextEdit*>(FWidget.data()); }
   TMemo* FMemo;
-  bool FPushing = false;
 };
 
 // ---- rich text view ---------------------------------------------------------------------
@@ -199,10 +195,8 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
     ReadFromKeyboard(w);
     w->setAcceptRichText(false);
     QObject::connect(w, &QTextEdit::textChanged, Context(), [this] {
-      if (FPushing || !FWidget) return;
-      TRichEdit* r = FRich;
-      const String text = FromQString(Native()->toPlainText());
-      FPlatform.Guard([r, text] { Application->ControlTextEdited(r, text); });
+      if (!FWidget || !Application) return;
+      Application->Reports().Post(TReport::TextEdited(FRich, FromQString(Native()->toPlainText())));
     });
     Adopt(w, parent);
     OptionsChanged();
@@ -210,10 +204,9 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
   }
   void TextChanged() override {
     if (!FWidget) return;
-    FPushing = true;
+    const QSignalBlocker block(Native());
     FillDocument(*Native()->document(), FRich->Document(), ToQFont(FRich->Font()));
     if (Native()->isReadOnly()) CaretToStart(Native());
-    FPushing = false;
   }
   void OptionsChanged() override {
     if (!FWidget) return;
@@ -227,7 +220,6 @@ class TQtRichEditHandle : public TQtWindowHandle, public IRichEditHandle {
  private:
   QTextEdit* Native() const { return static_cast<QTextEdit*>(FWidget.data()); }
   TRichEdit* FRich;
-  bool FPushing = false;
 };
 
 // ---- combo box --------------------------------------------------------------------------
@@ -240,8 +232,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
     w->setInsertPolicy(QComboBox::NoInsert);
     // Only the user's choices reach the core: `activated` is not sent for values set here.
     QObject::connect(w, &QComboBox::activated, Context(), [this](int index) {
-      TComboBox* c = FCombo;
-      FPlatform.Guard([c, index] { Application->ComboItemChosen(c, index); });
+      if (Application) Application->Reports().Post(TReport::ComboItemChosen(FCombo, index));
     });
     Adopt(w, parent);
     ItemsChanged();
@@ -258,9 +249,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
           w->setCompleter(nullptr);  // the field shows what the user typed, nothing more
           SetAccessibleDescription(w, w->accessibleDescription());
           QObject::connect(w->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString& text) {
-            TComboBox* c = FCombo;
-            const String t = FromQString(text);
-            FPlatform.Guard([c, t] { Application->ControlTextEdited(c, t); });
+            if (Application) Application->Reports().Post(TReport::TextEdited(FCombo, FromQString(text)));
           });
         }
       }

@@ -29,6 +29,7 @@ TQtFormWindow::TQtFormWindow(TQtFormHandle* handle, QWidget* parent, Qt::WindowF
 bool TQtFormWindow::event(QEvent* event) {
   // The event may be the window's own deferred deletion.
   const QEvent::Type type = event->type();
+  const bool spontaneous = event->spontaneous();
   QPointer<TQtFormWindow> self(this);
   const bool result = QWidget::event(event);
   if (!self || !FHandle || !Application) return result;
@@ -39,11 +40,15 @@ bool TQtFormWindow::event(QEvent* event) {
     case QEvent::WindowDeactivate:
       FHandle->WindowDeactivated();
       break;
+    case QEvent::Show:
+      FHandle->SyncFromWindow();
+      break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
     case QEvent::WindowStateChange:
-      FHandle->SyncFromWindow();
+      // What the window system tells; the window's own moves made for the core (not
+      // spontaneous) are no news, and what they end in is reported at the idle moment.
+      if (spontaneous) FHandle->SyncFromWindow();
       break;
     default:
       break;
@@ -78,7 +83,6 @@ TQtFormHandle::TQtFormHandle(TQtPlatform& platform, TCustomForm* form) : TQtWind
   FWidget = FWindow;
   FClient = new TQtSurfaceWidget(platform, form, FWindow);
   FPlatform.FormCreated(this);
-  SyncPixelRatio();
   FWindow->setWindowTitle(ToQString(form->Caption()));
   FWindow->setEnabled(form->Enabled());
   FMenuHeight = form->Menu() ? FPlatform.MenuBarHeight() : 0;
@@ -150,7 +154,7 @@ void TQtFormHandle::ApplyStyle() {
 
 void TQtFormHandle::ApplyWindowState() {
   if (!FWindow || !FWindow->isVisible()) return;
-  FApplyingState = true;
+  FReported = false;
   switch (FForm->WindowState()) {
     case wsMaximized:
       if (!FWindow->isMaximized()) FWindow->showMaximized();
@@ -162,7 +166,6 @@ void TQtFormHandle::ApplyWindowState() {
       if (FWindow->isMaximized() || FWindow->isMinimized()) FWindow->showNormal();
       break;
   }
-  FApplyingState = false;
 }
 
 int TQtFormHandle::MenuHeight() const { return FForm->Menu() ? FMenuHeight : 0; }
@@ -176,7 +179,7 @@ TFrameMetrics TQtFormHandle::CurrentMetrics() const {
 
 TFrameMetrics TQtFormHandle::FrameMetrics() { return CurrentMetrics(); }
 
-bool TQtFormHandle::MeasureFrame(TFrameMetrics& metrics, QRect& outer) const {
+bool TQtFormHandle::MeasureFrame(TFrameMetrics& metrics, QRect& outer, bool& told) const {
   QWindow* window = FWindow ? FWindow->windowHandle() : nullptr;
   if (!window || !FWindow->isVisible()) return false;
   const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
@@ -188,98 +191,94 @@ bool TQtFormHandle::MeasureFrame(TFrameMetrics& metrics, QRect& outer) const {
   if (x11 && (FMapPending || !window->isExposed())) return false;
   const QMargins margins = window->frameMargins();
   const QRect inner = window->geometry();
-  // On X11 the frame is known once the window manager has framed the window; a window
-  // that stays unframed for a second after it is shown has no window manager around it.
-  const bool framed = !margins.isNull() || FForm->BorderStyle() == bsNone || !x11 ||
-                      FPlatform.TickCount() - FShownAt > 1000;
-  if (!framed) return false;
+  // On X11 the frame is told once the window manager has framed the window (the core
+  // decides how long to wait for one); other window systems tell it with the window.
+  told = !margins.isNull() || !x11;
   metrics = TFrameMetrics{margins.left(), margins.top() + MenuHeight(), margins.right(), margins.bottom()};
   outer = inner.marginsAdded(margins);
   return true;
 }
 
+double TQtFormHandle::PixelRatio() { return FWindow ? FWindow->devicePixelRatio() : 0.0; }
+
 void TQtFormHandle::SyncPixelRatio() {
   if (!FWindow || !Application) return;
   const double ratio = FWindow->devicePixelRatio();
   if (ratio == FForm->PixelRatio()) return;
-  TCustomForm* form = FForm;
-  FPlatform.Guard([form, ratio] { Application->PixelRatioChanged(form, ratio); });
+  Application->Reports().Post(TReport::PixelRatio(FForm, ratio));
 }
 
 void TQtFormHandle::SyncFromWindow() {
-  // While the core's geometry is being pushed, the window passes through states that are
-  // neither the old nor the new bounds: those are not the user's.
-  if (!FWindow || FReporting || FPushing || !Application || !FWindow->isVisible()) return;
-  std::weak_ptr<int> alive = FAlive;
-  TCustomForm* form = FForm;
-  // A change of state by the user (maximise, restore, minimise) is reported to the core,
-  // which takes the state and, below, the rectangle; nothing is pushed back meanwhile.
-  if (!FApplyingState) {
-    TWindowState state = FWindow->isMinimized() ? wsMinimized : FWindow->isMaximized() ? wsMaximized : wsNormal;
-    if (state != FForm->WindowState()) {
-      FReporting = true;
-      FPlatform.Guard([form, state] { Application->WindowStateChanged(form, state); });
-      if (alive.expired()) return;
-      FReporting = false;
-    }
+  // Runs at the idle moment and tells the core what the window system says of the window
+  // now: its state, and where it is with what frame. The core decides what it takes.
+  if (!FWindow || !Application || !FWindow->isVisible()) return;
+  const TWindowState state = FWindow->isMinimized()   ? wsMinimized
+                             : FWindow->isMaximized() ? wsMaximized
+                                                      : wsNormal;
+  if (state != FForm->WindowState()) {
+    Application->Reports().Post(TReport::WindowState(FForm, state));
+    FReported = false;
   }
   if (FWindow->isMinimized()) return;
   TFrameMetrics metrics;
   QRect outer;
-  if (!MeasureFrame(metrics, outer)) {
+  bool told = false;
+  if (!MeasureFrame(metrics, outer, told)) {
     // The time after a show counts from when the window is shown on the screen.
     QWindow* window = FWindow->windowHandle();
     if (FMapPending || (window && !window->isExposed())) {
-      FShownAt = FPlatform.TickCount();
-      FPlatform.Guard([form] { Application->WindowNotYetOnScreen(form); });
+      Application->Reports().Post(TReport::WindowNotYetOnScreen(FForm, FPlatform.TickCount()));
+      FReported = false;
     }
     return;
   }
-  const TFrameMetrics before = CurrentMetrics();
-  const bool guessed = !FFrameKnown;
-  const bool changed = !FFrameKnown || !(metrics == FMetrics);
+  // What was told before is not told again: the core looks at its last report again as
+  // time passes.
+  const TRect reported = ToCoreRect(outer);
+  if (FReported && reported == FReportedOuter && metrics == FReportedFrame && told == FReportedTold) return;
+  FReported = true;
+  FReportedOuter = reported;
+  FReportedFrame = metrics;
+  FReportedTold = told;
+  Application->Reports().Post(TReport::WindowGeometry(FForm, reported, metrics, told, FPlatform.TickCount()));
+}
+
+void TQtFormHandle::BoundsTaken() {
+  // The window is where the core now has it: no move is made to get it there.
+  FPlacedAt = QPoint(FForm->Left(), FForm->Top());
+  FPlaced = true;
+  // Bounds the core reckoned while taking a report (a new state's) may not be the
+  // window's: where it really is is told again at the next idle moment.
+  if (!(FForm->BoundsRect() == FReportedOuter)) FReported = false;
+}
+
+void TQtFormHandle::StateTaken() { FReported = false; }
+
+void TQtFormHandle::FrameTaken(const TFrameMetrics& frame, bool replace) {
   FFrameKnown = true;
-  FMetrics = metrics;
-  if (changed && !FWindow->isMaximized()) {
-    TFrameMetrics bare = metrics;
+  FMetrics = frame;
+  if (!FWindow) return;
+  if (!FWindow->isMaximized()) {
+    TFrameMetrics bare = frame;
     bare.Top -= MenuHeight();
     FPlatform.FrameLearned(FForm->BorderStyle() == bsToolWindow || FForm->BorderStyle() == bsSizeToolWin, bare);
   }
-  // The window keeps its client size through a change of the window manager's frame: the
-  // outer size limits move with the frame (the guess corrected, or the window manager gone
-  // or back).
-  const TSize shift{metrics.Left + metrics.Right - before.Left - before.Right,
-                    metrics.Top + metrics.Bottom - before.Top - before.Bottom};
-  // The core decides what of the report it takes (TApplication::WindowReported: right
-  // after a show the window system may still tell of states in between); the place it
-  // takes is where the window is now, and is not pushed back to it.
-  const TRect reported = ToCoreRect(outer);
-  bool taken = false;
-  FReporting = true;
-  FPlatform.Guard([&] { taken = Application->WindowReported(form, reported, changed, shift); });
-  if (alive.expired()) return;
-  FReporting = false;
-  if (taken) {
-    FPlacedAt = QPoint(reported.Left, reported.Top);
-    FPlaced = true;
-  } else if (guessed && !FWindow->isMaximized() && (reported.Left != FForm->Left() || reported.Top != FForm->Top())) {
-    // The window was placed by a guess of its frame, and the window manager's real frame
-    // differs (another window manager, or none): now that the frame is known, the client
-    // area is put where the frame's corner lies at the core's place. (Qt's own idea of the
-    // frame may still be the guess, so the client area is placed, not the frame.)
-    const QMargins margins = FWindow->windowHandle()->frameMargins();
-    const QPoint corner = ToQtPoint(TPoint{FForm->Left(), FForm->Top()});
-    FWindow->windowHandle()->setPosition(corner + QPoint(margins.left(), margins.top()));
-    FPlacedAt = QPoint(FForm->Left(), FForm->Top());
-    FPlaced = true;
-  }
+  if (!replace || FWindow->isMaximized() || !FWindow->windowHandle()) return;
+  // Qt's own idea of the frame may still be the guess, so the client area is placed, not
+  // the frame.
+  const QMargins margins = FWindow->windowHandle()->frameMargins();
+  const QPoint corner = ToQtPoint(TPoint{FForm->Left(), FForm->Top()});
+  FWindow->windowHandle()->setPosition(corner + QPoint(margins.left(), margins.top()));
+  FPlacedAt = QPoint(FForm->Left(), FForm->Top());
+  FPlaced = true;
+  FReported = false;
 }
 
 void TQtFormHandle::PushGeometry() {
   // What the core takes in from the window is never pushed back: right after a change the
   // window system may still tell of an earlier state, and pushing that would make it real.
   // (The size limits the core applies are the window's own size hints as well.)
-  if (!FWindow || FReporting) return;
+  if (!FWindow) return;
   const TFrameMetrics m = CurrentMetrics();
   const int captionTop = m.Top - MenuHeight();
   // While the core has the form maximised, the window's normal geometry is the one the
@@ -302,7 +301,8 @@ void TQtFormHandle::PushGeometry() {
   }
   if (FWindow->isMaximized() || FWindow->isMinimized() || FWindow->isFullScreen()) return;
   const QPoint framePos(outer.Left, outer.Top);
-  FPushing = true;
+  // What the window system tells after a push is news again.
+  FReported = false;
   // A window never moved explicitly is placed by the window manager: the first move is
   // made even to the position the widget already reports.
   // The window is compared with the place it was put at or reported at, not with Qt's
@@ -324,7 +324,6 @@ void TQtFormHandle::PushGeometry() {
     FPlaced = true;
   }
   if (FWindow->size() != inner || !FWindow->testAttribute(Qt::WA_Resized)) FWindow->resize(inner);
-  FPushing = false;
 }
 
 void TQtFormHandle::LayoutChildren() {
@@ -353,9 +352,9 @@ void TQtFormHandle::VisibleChanged() {
   // window manager then.
   // Counted at every show: a window shown again is unframed until the window manager has
   // framed it anew, and its position is not taken from it meanwhile.
+  FReported = false;
   if (!FWindow->isVisible()) {
     FMadeAhead = false;
-    FShownAt = FPlatform.TickCount();
     // Qt hears of a hide only later: a window still exposed now is to be hidden first.
     QWindow* window = FWindow->windowHandle();
     FMapPending = true;
@@ -363,13 +362,11 @@ void TQtFormHandle::VisibleChanged() {
     const TFormBorderStyle style = FForm->BorderStyle();
     AskForCloseButtonOnly(FWindow, style == bsToolWindow || style == bsSizeToolWin || style == bsDialog);
   }
-  FApplyingState = true;
   switch (FForm->WindowState()) {
     case wsMaximized: FWindow->showMaximized(); break;
     case wsMinimized: FWindow->showMinimized(); break;
     case wsNormal: FWindow->show(); break;
   }
-  FApplyingState = false;
   // The window's exposure is followed from its first show on (the native window exists).
   if (QWindow* window = FWindow->windowHandle(); window && window != FWatched) {
     FWatched = window;
@@ -418,26 +415,16 @@ void TQtFormHandle::WindowActivated() {
   // Whether the activation is a click's is the core's to decide: it hears of the press, if
   // any, and of the end of the batch of events the activation came in, when the loop gets
   // to the queued call.
-  TCustomForm* form = FForm;
   const bool held = QGuiApplication::mouseButtons() != Qt::NoButton;
-  FPlatform.Guard([form, held] { Application->WindowActivationReported(form, held); });
+  Application->Reports().Post(TReport::ActivationReported(FForm, held));
   if (!held) FPlatform.SettleEventsLater();
 }
 
-void TQtFormHandle::ButtonPressedInWindow() {
-  TCustomForm* form = FForm;
-  FPlatform.Guard([form] { Application->ButtonPressedInWindow(form); });
-}
+void TQtFormHandle::ButtonPressedInWindow() { Application->Reports().Post(TReport::ButtonPressedInWindow(FForm)); }
 
-void TQtFormHandle::WindowDeactivated() {
-  TCustomForm* form = FForm;
-  FPlatform.Guard([form] { Application->WindowDeactivated(form); });
-}
+void TQtFormHandle::WindowDeactivated() { Application->Reports().Post(TReport::WindowDeactivated(FForm)); }
 
-void TQtFormHandle::CloseBox() {
-  TCustomForm* form = FForm;
-  FPlatform.Guard([form] { Application->CloseBoxPressed(form); });
-}
+void TQtFormHandle::CloseBox() { Application->Reports().Post(TReport::CloseBox(FForm)); }
 
 // ---- menu -------------------------------------------------------------------------------
 
@@ -486,10 +473,7 @@ void TQtFormHandle::RebuildMenu() {
     if (FFrameKnown) FMetrics.Top += height - FMenuHeight;
     FMenuHeight = height;
     LayoutChildren();
-    std::weak_ptr<int> alive = FAlive;
-    TCustomForm* form = FForm;
-    FPlatform.Guard([form] { Application->WindowFrameChanged(form, TSize{0, 0}); });
-    if (alive.expired()) return;
+    if (Application) Application->Reports().Post(TReport::MenuBarChanged(FForm));
   }
   LayoutChildren();
 }
@@ -532,10 +516,10 @@ bool TQtFormHandle::ItemInMenu(TMenuItem* item) const {
 }
 
 void TQtFormHandle::ChooseItem(TMenuItem* item) {
-  // The item may have left the menu since the bar was built: only items still in it count.
-  if (!ItemInMenu(item)) return;
-  std::weak_ptr<int> alive = FAlive;
-  FPlatform.Guard([item] { Application->MenuItemChosen(item); });
+  // The item may have left the menu since the bar was built: only items still in it count
+  // (the core looks again when it takes the report).
+  if (!ItemInMenu(item) || !Application) return;
+  Application->Reports().Post(TReport::MenuItemChosen(FForm, item));
   // A checkable entry toggles itself in Qt; the core's check marks are the ones to show.
-  if (!alive.expired()) MenuChanged();
+  MenuChanged();
 }

@@ -64,6 +64,10 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   void MenuChanged() override;
   bool Activate() override;
   TFrameMetrics FrameMetrics() override;
+  void BoundsTaken() override;
+  void StateTaken() override;
+  double PixelRatio() override;
+  void FrameTaken(const TFrameMetrics& frame, bool replace) override;
 
   // ---- events of the window ----
   void WindowActivated();
@@ -71,8 +75,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   // A mouse button went down on a widget of the window (before the widget handles it).
   void ButtonPressedInWindow();
   void CloseBox();
-  // The window moved, was resized or changed its state: takes in the frame once the window
-  // system has drawn it and reports what the user did.
+  // At the idle moment: reports the window's state, place and frame as the window system
+  // tells them now, when they differ from what was reported last.
   void SyncFromWindow();
   // Tells the core the device pixel ratio of the window's screen when it differs from the
   // form's (the first time, and after a move to a screen of another scale).
@@ -90,7 +94,7 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   void ApplyWindowState();
   void PushGeometry();
   TFrameMetrics CurrentMetrics() const;
-  bool MeasureFrame(TFrameMetrics& metrics, QRect& outer) const;
+  bool MeasureFrame(TFrameMetrics& metrics, QRect& outer, bool& told) const;
   int MenuHeight() const;
   void AddItems(QMenu* menu, TMenuItem* parent);
   void ChooseItem(TMenuItem* item);
@@ -106,7 +110,12 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   int FMenuHeight = 0;
   bool FFrameKnown = false;
   TFrameMetrics FMetrics;
-  unsigned FShownAt = 0;
+  // The last place and frame reported, told again only when they change (or after the
+  // window was shown, moved or resized by the core).
+  bool FReported = false;
+  TRect FReportedOuter;
+  TFrameMetrics FReportedFrame;
+  bool FReportedTold = false;
   // Shown, and not yet mapped anew by the window system; and, for a window shown again
   // before Qt heard that it was hidden, that notice is still to come.
   bool FMapPending = false;
@@ -118,7 +127,4 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   bool FPlaced = false;
   // The window was made ahead and has never been shown: Qt places it by its client area.
   bool FMadeAhead = false;
-  bool FReporting = false;
-  bool FPushing = false;
-  bool FApplyingState = false;
 };

@@ -288,7 +288,8 @@ void TQtItemFocusWidget::focusInEvent(QFocusEvent* event) {
   }
   const bool forward = reason == Qt::TabFocusReason;
   bool taken = false;
-  QtGuard(FPlatform, [c, forward, &taken] { taken = Application->ItemFocusTabbed(c, forward); });
+  if (!Application->Busy())
+    QtGuard(FPlatform, [c, forward, &taken] { taken = Application->SendReport(TReport::ItemFocusTabbed(c, forward)); });
   if (taken) return;
   // No item to take it: the focus goes on.
   QPointer<QWidget> self(this);
@@ -302,13 +303,14 @@ void TQtItemFocusWidget::focusInEvent(QFocusEvent* event) {
 void TQtItemFocusWidget::focusOutEvent(QFocusEvent* event) {
   const Qt::FocusReason reason = event->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-  if (TWinControl* c = Control()) QtGuard(FPlatform, [c] { Application->ItemFocusLeft(c); });
+  if (TWinControl* c = Control()) Application->Reports().Post(TReport::ItemFocusLeft(c));
 }
 
 bool TQtItemFocusWidget::focusNextPrevChild(bool next) {
   TWinControl* c = Control();
   bool moved = false;
-  if (c) QtGuard(FPlatform, [c, next, &moved] { moved = Application->ItemFocusTabbed(c, next); });
+  if (c && !Application->Busy())
+    QtGuard(FPlatform, [c, next, &moved] { moved = Application->SendReport(TReport::ItemFocusTabbed(c, next)); });
   return moved || QWidget::focusNextPrevChild(next);
 }
 
@@ -329,7 +331,8 @@ void TQtItemFocusWidget::keyPressEvent(QKeyEvent* event) {
   TWinControl* c = Control();
   bool used = false;
   if (key && c && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-    QtGuard(FPlatform, [c, key, &used] { used = Application->ItemKeyPressed(c, key); });
+    if (!Application->Busy())
+      QtGuard(FPlatform, [c, key, &used] { used = Application->SendReport(TReport::ItemKey(c, key)); });
   if (used)
     event->accept();
   else
@@ -386,12 +389,8 @@ void TQtSurfaceWidget::Button(QMouseEvent* event, bool down) {
   const TPoint screen = ToCorePoint(event->globalPosition().toPoint());
   const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
   const unsigned time = QtTickCount(FPlatform);
-  QtGuard(FPlatform, [=] {
-    if (down)
-      Application->MouseButtonDown(form, button, screen, time, shift);
-    else
-      Application->MouseButtonUp(form, button, screen, time, shift);
-  });
+  Application->Reports().Post(down ? TReport::MouseButtonDown(form, button, screen, time, shift)
+                                   : TReport::MouseButtonUp(form, button, screen, time, shift));
 }
 
 void TQtSurfaceWidget::mousePressEvent(QMouseEvent* event) { Button(event, true); }

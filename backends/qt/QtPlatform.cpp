@@ -167,12 +167,11 @@ bool TQtPlatform::WindowOnScreen() {
 }
 
 void TQtPlatform::PresentFrames() {
-  if (FInPrePaint) return;
   std::vector<QPointer<QWidget>> shown;
   for (TQtFormHandle* f : FForms)
     if (OnScreen(f->Widget())) shown.emplace_back(f->Widget());
-  // The core has just painted: the frames are composed from that, without asking it again.
-  TFlagRestorer<bool> painted(FInPrePaint, true);
+  // The core has just painted: the frames are composed from that, without asking it again
+  // (the core is busy, so the frame does not enter it).
   for (const QPointer<QWidget>& w : shown)
     if (w) QCoreApplication::sendPostedEvents(w, QEvent::UpdateRequest);
 }
@@ -201,10 +200,8 @@ bool TQtPlatform::StartTimer(TTimerToken token, unsigned ms) {
   StopTimer(token);
   auto* timer = new QTimer(FContext.get());
   timer->setInterval(static_cast<int>(std::clamp(ms, 1u, 0x7FFFFFFFu)));
-  QObject::connect(timer, &QTimer::timeout, FContext.get(), [this, token] {
-    Guard([token] {
-      if (Application) Application->TimerFired(token);
-    });
+  QObject::connect(timer, &QTimer::timeout, FContext.get(), [token] {
+    if (Application) Application->Reports().Post(TReport::Timer(token));
   });
   timer->start();
   FTimers[token] = timer;
@@ -271,14 +268,14 @@ void TQtPlatform::SyncWindows() {
 }
 
 void TQtPlatform::RunIdle() {
-  if (FInIdle || !Application) return;
-  FInIdle = true;
+  // A loop run by Qt inside the core's work (none but message boxes, which wait above)
+  // leaves the idle moment to the core's own loop.
+  if (!Application || Application->Busy()) return;
   SyncWindows();
   bool done = true;
   Guard([&done] {
     if (Application) done = Application->Idle();
   });
-  FInIdle = false;
   if (!done)
     FIdleAgain->start();
   else
@@ -335,14 +332,14 @@ TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* pare
 }
 
 void TQtPlatform::PaintBeforeFrame() {
-  if (FInPrePaint || !Application) return;
-  FInPrePaint = true;
+  // While the core is busy (it paints, or has the frames shown at once) the frame is
+  // composed from what it painted.
+  if (!Application || Application->Busy()) return;
   // Painted at the ratio of the screen each window is on now.
   SyncPixelRatios();
   Guard([] {
-    if (Application) Application->PaintInvalidSurfaces();
+    if (Application) Application->PaintBeforeFrame();
   });
-  FInPrePaint = false;
 }
 
 bool TQtPlatform::IsFormWindow(QObject* object) const {
@@ -378,9 +375,8 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       if (me->timestamp() == FLastMoveStamp && screen == FLastMovePoint) return false;  // passed on to a parent
       FLastMoveStamp = me->timestamp();
       FLastMovePoint = screen;
-      TCustomForm* form = handle->Form();
       const TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
-      Guard([form, screen, shift] { Application->MouseMoved(form, screen, shift); });
+      Application->Reports().Post(TReport::MouseMoved(handle->Form(), screen, shift));
       return false;
     }
     case QEvent::MouseButtonPress:
@@ -410,7 +406,7 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       // focused control's (an editable memo keeps its Enter); a key it leaves goes on.
       TCustomForm* form = handle->Form();
       bool used = false;
-      Guard([&used, form, key] { used = Application->KeyPressed(form, key); });
+      if (!Application->Busy()) Guard([&used, form, key] { used = Application->SendReport(TReport::KeyPressed(form, key)); });
       return used;
     }
     default:
@@ -419,14 +415,8 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
 }
 
 void TQtPlatform::CheckMouseLeft() {
-  const QPoint pos = QCursor::pos();
-  QWidget* under = QApplication::widgetAt(pos);
-  if (under && FormOfWidget(under)) return;
-  // The frame and caption drawn by the window manager are the window's too (the core
-  // finds the form there).
-  for (TQtFormHandle* f : FForms)
-    if (QWidget* w = f->Widget(); w && w->isVisible() && w->frameGeometry().contains(pos)) return;
-  Guard([] { Application->MouseLeftWindows(); });
+  // Whether the cursor is still over one of the program's windows is the core's to say.
+  Application->Reports().Post(TReport::CursorLeftWindows(ToCorePoint(QCursor::pos())));
 }
 
 void TQtPlatform::FocusMoved(QWidget* now) {
@@ -435,16 +425,14 @@ void TQtPlatform::FocusMoved(QWidget* now) {
   if (!now || !Application) return;
   TWinControl* control = ControlOfWidget(now);
   if (!control) return;
-  Guard([control] { Application->ControlFocused(control); });
+  Application->Reports().Post(TReport::ControlFocused(control));
 }
 
 void TQtPlatform::SettleEventsLater() {
   QMetaObject::invokeMethod(
       FContext.get(),
-      [this] {
-        Guard([] {
-          if (Application) Application->EventsSettled();
-        });
+      [] {
+        if (Application) Application->Reports().Post(TReport::EventsSettled());
       },
       Qt::QueuedConnection);
 }

@@ -147,7 +147,6 @@ class TQtPlatform : public IPlatform {
   QPointer<TQtFormWindow> FSpare;
   bool FSpareWanted = false;
   bool FSpareScheduled = false;
-  bool FInIdle = false;
   bool FWakePending = false;
   bool FScreensChangePending = false;
   std::unique_ptr<QAbstractNativeEventFilter> FScreenEvents;
@@ -156,7 +155,6 @@ class TQtPlatform : public IPlatform {
   bool FQuitRequested = false;
   bool FRunning = false;
   int FModal = 0;
-  bool FInPrePaint = false;
   bool FLearned[2] = {false, false};
   TFrameMetrics FLearnedFrame[2];
   int FMenuBarHeight = -1;

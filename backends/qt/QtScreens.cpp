@@ -193,9 +193,7 @@ void TQtPlatform::ScreensChanged() {
       FContext.get(),
       [this] {
         FScreensChangePending = false;
-        Guard([] {
-          if (Application) Application->DisplayChanged();
-        });
+        if (Application) Application->Reports().Post(TReport::DisplayChanged());
       },
       Qt::QueuedConnection);
 }

@@ -1,7 +1,8 @@
 // One hover of the mode marker on the real main form, counted at the border between the
-// core and the platform: the move enters the core, the loop's turn after it runs the
-// enter, the popup and the paint; every call down to the platform is counted by name. The
-// counts are the ones docs/architecture.md gives for this path ("One hover, counted").
+// core and the platform: the move is posted as a report, and the loop's turn after it takes
+// it and runs the enter, the popup and the paint; every call down to the platform is
+// counted by name. The counts are the ones docs/architecture.md gives for this path ("One
+// hover, counted"). And at either pixel ratio, nothing enters the core from inside it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "setupctrls/PopupForm.h"
+#include "toolkit/Menus.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ struct TMainScene {
   THeadlessPlatform& Ui = Session.Platform();
   TMainForm* Form = nullptr;
 
-  TMainScene() {
+  explicit TMainScene(double ratio = 1.0) {
+    Ui.SetPixelRatio(ratio);
     RegisterProgramClasses();
     Application->CreateForm(MainForm);
     Form = MainForm;
@@ -57,7 +60,8 @@ TKinds KindsOf(const THeadlessCrossings& c) {
     if (name.rfind("Create", 0) == 0)
       k.Made += n;
     else if (name == "FrameMetrics" || name == "DefaultFrameMetrics" || name == "ScreenSize" ||
-             name == "DesktopSize" || name == "Monitors" || name == "CursorPos" || name == "TickCount" || name == "Text" || name == "WindowOnScreen")
+             name == "DesktopSize" || name == "Monitors" || name == "CursorPos" || name == "TickCount" || name == "Text" || name == "WindowOnScreen" ||
+             name == "PixelRatio")
       k.Asked += n;
     else
       k.Realised += n;
@@ -74,7 +78,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   const THeadlessCrossings first = scene.Hover();
   ASSERT_NE(scene.Form->ModeHLT->Popup(), nullptr);
   ASSERT_TRUE(scene.Form->ModeHLT->Popup()->Visible());
-  const TCounts entries{{"MouseMoved", 1}, {"ProcessMessages", 1}};
+  const TCounts entries{{"ProcessMessages", 1}};
   EXPECT_EQ(first.Up, entries);
 
   // The first hover makes the popup's window and its controls, once each, and shows and
@@ -87,7 +91,7 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(madeSeen, made);
   EXPECT_EQ(first.Down.at("Activate"), 1);
   EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
-  EXPECT_EQ(KindsOf(first), (TKinds{8, 28, 98}));
+  EXPECT_EQ(KindsOf(first), (TKinds{8, 29, 99}));
 
   // Later hovers make nothing: the popup is shown again and activated.
   scene.Ui.MoveTo(scene.Form, 5, 5);
@@ -95,7 +99,33 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(later.Up, entries);
   EXPECT_EQ(later.Down.at("Activate"), 1);
   EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
-  EXPECT_EQ(KindsOf(later), (TKinds{0, 13, 19}));
+  EXPECT_EQ(KindsOf(later), (TKinds{0, 14, 19}));
+}
+
+// Start-up, two hovers and a popup from the menu at pixel ratios 1 and 2: the platform's
+// reports made while the core works (a window made or shown, a new ratio) wait in the
+// queue, so the core is never entered from inside itself.
+TEST(HoverCrossings, NothingEntersTheCoreFromInsideItAtEitherRatio) {
+  for (const double ratio : {1.0, 2.0}) {
+    TMainScene scene(ratio);
+    EXPECT_EQ(scene.Form->PixelRatio(), ratio);
+    scene.Hover();
+    scene.Ui.MoveTo(scene.Form, 5, 5);
+    scene.Hover();
+    scene.Ui.MoveTo(scene.Form, 5, 5);
+    TMenuItem* bar = scene.Form->MainMenu1->Items();
+    TMenuItem* entry = nullptr;
+    for (int i = 0; i < bar->Count() && !entry; ++i)
+      for (int j = 0; j < bar->Items(i)->Count(); ++j)
+        if (bar->Items(i)->Items(j)->Caption() == "Serial Connector") entry = bar->Items(i)->Items(j);
+    ASSERT_NE(entry, nullptr);
+    scene.Ui.ChooseMenuItem(entry);
+    ASSERT_NE(scene.Form->connecterHighlight1->Popup(), nullptr) << ratio;
+    EXPECT_TRUE(scene.Form->connecterHighlight1->Popup()->Visible()) << ratio;
+    EXPECT_EQ(scene.Form->connecterHighlight1->Popup()->PixelRatio(), ratio);
+    EXPECT_EQ(Application->NestedEntries(), 0) << ratio;
+    EXPECT_TRUE(Application->Reports().Empty()) << ratio;
+  }
 }
 
 // Making the popup's window takes a while: the ring the move lit is painted and shown

@@ -294,7 +294,7 @@ TEST_F(QtBackend, CloseBoxHidesASecondaryFormThroughTheCore) {
   EXPECT_EQ(NativeWidget(second), w);
 
   NativeWidget(main)->close();  // the main form's close box ends the program
-  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(SpinUntil([] { return Application->Terminated(); }));
   EXPECT_TRUE(FPlatform.QuitRequested());
 }
 

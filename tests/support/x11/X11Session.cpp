@@ -228,7 +228,8 @@ void TX11Session::Stop() {
 void TX11Session::Launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::vector<std::string> env{"DISPLAY=" + FName, "QT_QPA_PLATFORM=xcb"};
+  // The program aborts on any entry into its core made from inside the core.
+  std::vector<std::string> env{"DISPLAY=" + FName, "QT_QPA_PLATFORM=xcb", "CORVEL2_ABORT_ON_REENTRY=1"};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   FProgram = Spawn(argv, env, fds[1], -1);
   close(fds[1]);
