@@ -1,7 +1,7 @@
 // Highlight markers, their looks: the ring shading with its worked pixel values, the look
-// each (lit, active) pair shows, rendering once at the first paint from the picture
-// beneath, markers never painted, type changes after the first paint, and the menu a
-// marker takes from its parent.
+// each (lit, active) pair shows, a paint that changes nothing, rendering once before the
+// first paint from the picture beneath, markers never painted, type changes after the
+// first paint (at a new pixel ratio too), and the menu a marker takes from its parent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -365,6 +365,29 @@ TEST(HighlightPaint, ShowsTheLookThatLitAndActiveChoose) {
       for (int x = 0; x < 65; ++x) wrong += scene.Shown(h, x, y) != PixelOf(look, x, y);
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// A paint only paints: on a canvas of another ratio it neither makes the looks again nor
+// touches the menu; that is the preparation's work.
+TEST(HighlightPaint, APaintMakesNoLooksAndNoMenuEntries) {
+  BoardScene scene(-1);
+  TBoardHighlight* h = scene.Add(20, 30);
+  scene.ShowAndPaint();
+  const int entries = scene.MainMenu->Items()->Count();
+  ASSERT_GT(entries, 0);
+  TBitmap elsewhere;
+  elsewhere.SetPixelRatio(2.0);
+  elsewhere.SetSize(65, 65);
+  for (int i = 0; i < 2; ++i) {
+    h->Canvas().SetTarget(elsewhere.Buffer(), Point(0, 0), Rect(0, 0, 65, 65), 2.0);
+    h->Paint();
+    h->Canvas().ClearTarget();
+  }
+  EXPECT_EQ(h->NormalImage().PixelRatio(), 1.0);
+  EXPECT_EQ(h->NormalImage().PixelWidth(), 65);
+  EXPECT_EQ(PixelOf(h->NormalImage(), 0, 0), Pattern(20, 30));
+  EXPECT_EQ(scene.MainMenu->Items()->Count(), entries);
+  EXPECT_FALSE(scene.Board->SurfaceDirty());
 }
 
 // ---------------------------------------------------------------------------------------
