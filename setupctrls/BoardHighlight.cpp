@@ -1,13 +1,8 @@
 #include "setupctrls/BoardHighlight.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
+#include <memory>
 #include <string>
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 #include "setupctrls/BoardImage.h"
 #include "toolkit/ClassRegistry.h"
@@ -18,103 +13,6 @@
 TK_IMPLEMENT_CLASS(TBoardHighlight, TGraphicControl,
                    {CM_MOUSEENTER, MessageHandler(&TBoardHighlight::CMMouseEnter)},
                    {CM_MOUSELEAVE, MessageHandler(&TBoardHighlight::CMMouseLeave)})
-
-// ---------------------------------------------------------------------------------------
-// The ring
-
-// The shading is defined in single precision: every quantity is rounded to 32 bits where
-// it is computed. Excess precision would keep intermediates wider, and fused multiply-add
-// would skip the rounding of a product; both would move some channel values by one.
-static_assert(FLT_EVAL_METHOD == 0, "the ring shading needs float arithmetic without excess precision");
-#if defined(__clang__)
-#define TK_NO_FP_CONTRACT
-#elif defined(__GNUC__)
-#define TK_NO_FP_CONTRACT __attribute__((optimize("fp-contract=off")))
-#else
-#define TK_NO_FP_CONTRACT
-#endif
-
-namespace {
-// std::lrint in the default rounding mode (to nearest, halves to even), without a call per
-// channel where the processor converts so itself.
-inline long RoundToNearest(float value) {
-#if defined(__SSE__) || defined(__x86_64__)
-  return _mm_cvtss_si32(_mm_set_ss(value));
-#else
-  return std::lrint(value);
-#endif
-}
-}  // namespace
-
-TK_NO_FP_CONTRACT void ShadeRing(TBitmap& image, int xMax, int yMax, float strength, TColor colour, bool bright) {
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#endif
-  if (xMax < 1 || yMax < 1 || image.PixelWidth() <= xMax || image.PixelHeight() <= yMax) return;
-  // Pixel order is blue, green, red, spare byte; a TColor holds red in its low byte.
-  const float ring[3] = {static_cast<float>((colour >> 16) & 0xFF), static_cast<float>((colour >> 8) & 0xFF),
-                         static_cast<float>(colour & 0xFF)};
-  const float sx = 2.0f / static_cast<float>(xMax);
-  const float sy = 2.0f / static_cast<float>(yMax);
-  // Inside radius 0.77 every pixel takes the same weight: its channels are looked up, made
-  // by the same arithmetic as below for each of the 256 values.
-  const float innerH = 0.16f;
-  const float innerL = innerH * strength;
-  const float innerM = 1.0f - innerL;
-  std::uint8_t inner[3][256];
-  for (int c = 0; c < 3; ++c)
-    for (int b = 0; b < 256; ++b) {
-      const float kept = innerM * static_cast<float>(b);
-      const float added = innerL * ring[c];
-      const float sum = kept + added;
-      inner[c][b] = static_cast<std::uint8_t>(RoundToNearest(sum) & 0xFF);
-    }
-  for (int y = 0; y <= yMax; ++y) {
-    std::uint8_t* row = image.ScanLine(y);
-    const float ys = static_cast<float>(y) * sy;
-    const float v = ys - 1.0f;
-    const float vv = v * v;
-    for (int x = 0; x <= xMax; ++x) {
-      const float xs = static_cast<float>(x) * sx;
-      const float u = xs - 1.0f;
-      const float uu = u * u;
-      const float d = uu + vv;
-      if (d >= 1.0f) continue;
-      std::uint8_t* pixel = row + 4 * x;
-      if (d < 0.5929f) {
-        for (int c = 0; c < 3; ++c) pixel[c] = inner[c][pixel[c]];
-        continue;
-      }
-      std::uint8_t base[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
-      float h;
-      {
-        const float r = std::sqrt(d);
-        const float off = std::fabs(r - 0.875f);
-        const float tent = 8.0f * off;
-        h = 1.0f - tent;
-        if (bright) {
-          h = 2.0f * h;
-          if (h > 1.0f) {
-            // White as the canvas stores it: the fourth byte too is 0xFF.
-            base[0] = base[1] = base[2] = base[3] = 255;
-            h = 2.0f - h;
-          }
-        }
-      }
-      const float l = h * strength;
-      const float m = 1.0f - l;
-      for (int c = 0; c < 3; ++c) {
-        const float kept = m * static_cast<float>(base[c]);
-        const float added = l * ring[c];
-        const float sum = kept + added;
-        pixel[c] = static_cast<std::uint8_t>(RoundToNearest(sum) & 0xFF);  // halves to even
-      }
-      pixel[3] = base[3];
-    }
-  }
-}
-
-#undef TK_NO_FP_CONTRACT
 
 // ---------------------------------------------------------------------------------------
 
@@ -161,10 +59,12 @@ void TBoardHighlight::SetHighlightType(THighlightType value) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Painting
+// Preparation and painting
 
 void TBoardHighlight::PrepareFirstPaint() {
-  RenderImages();
+  // The shading of now is kept: a type written later changes no look made from it.
+  FLooks.SetShading(FRingColor, FNormalAlpha, FBrightAlpha, FHotAlpha);
+  FLooks.TakeBackground(*this);
   if (TWinControl* board = BoardImageParent()) {
     FMenu = static_cast<TBoardImage*>(board)->Menu();
     BuildMenu();
@@ -174,61 +74,24 @@ void TBoardHighlight::PrepareFirstPaint() {
   FPrepared = true;
 }
 
+void TBoardHighlight::PrepareRepaint() {
+  // The board is painted at another ratio now (the window went to a screen of another
+  // scale): the looks are made again from the picture beneath as it is now.
+  if (FPrepared && Parent() && FLooks.Ratio() != Parent()->SurfacePixelRatio()) FLooks.TakeBackground(*this);
+}
+
 void TBoardHighlight::Paint() {
   if (!FPrepared) return;  // painted only after its preparation
-  if (FLookRatio != Canvas().PixelRatio()) {
-    // The board is painted at another ratio now (the window went to a screen of another
-    // scale): the looks are made again from the picture beneath as it is now.
-    RenderImages();
-  }
-  const int look = FLit && FActive ? 1 : (FLit || FActive ? 2 : 0);
+  const THighlightLooks::TLook look =
+      FLit && FActive ? THighlightLooks::lkBright : (FLit || FActive ? THighlightLooks::lkHot : THighlightLooks::lkNormal);
   // Made for this paint and let go after it: only the background is kept.
-  const std::unique_ptr<TBitmap> image = MakeLook(look);
+  const std::unique_ptr<TBitmap> image = FLooks.Make(look);
   BitBlt(Canvas().Handle(), 0, 0, Width(), Height(), image->Canvas().Handle(), 0, 0, SRCCOPY);
 }
 
 bool TBoardHighlight::PaintsOpaque() const {
-  return FPrepared && FLookSize.cx == Width() && FLookSize.cy == Height() && Width() > 0 && Height() > 0 &&
-         (!Parent() || FLookRatio == Parent()->SurfacePixelRatio());
-}
-
-void TBoardHighlight::RenderImages() {
-  const int w = Width(), h = Height();
-  // The background as it is now is what every look shows through its ring; the looks are
-  // made from it whenever they are painted or read.
-  // The copy holds the device pixels beneath: the looks are shaded at the surface's ratio.
-  if (!FBackground) FBackground = std::make_unique<TBitmap>();
-  FLookRatio = Canvas().PixelRatio();
-  FBackground->SetPixelRatio(FLookRatio);
-  FBackground->SetSize(w, h);
-  FLookSize = TSize{w, h};
-  const TRect area = Rect(0, 0, w, h);
-  FBackground->Canvas().CopyRect(area, Canvas(), area);
-  FShade[0] = TShade{FNormalAlpha, FRingColor, false};
-  FShade[1] = TShade{FBrightAlpha, FRingColor, true};
-  FShade[2] = TShade{FHotAlpha, FRingColor, false};
-  for (std::unique_ptr<TBitmap>& look : FReadLooks) look.reset();
-}
-
-std::unique_ptr<TBitmap> TBoardHighlight::MakeLook(int index) const {
-  auto image = std::make_unique<TBitmap>();
-  image->SetPixelFormat(pf32bit);
-  if (!FBackground) return image;
-  const TShade& shade = FShade[index];
-  const int w = FBackground->Width(), h = FBackground->Height();
-  image->SetPixelRatio(FBackground->PixelRatio());
-  image->SetSize(w, h);
-  const TRect area = Rect(0, 0, w, h);
-  image->Canvas().CopyRect(area, FBackground->Canvas(), area);
-  // The ring over the device pixels: the same rule per pixel, the geometry scaled.
-  ShadeRing(*image, image->PixelWidth() - 1, image->PixelHeight() - 1, shade.Strength, shade.Colour, shade.Bright);
-  return image;
-}
-
-const TBitmap& TBoardHighlight::Look(int index) const {
-  std::unique_ptr<TBitmap>& look = FReadLooks[index];
-  if (!look) look = MakeLook(index);
-  return *look;
+  return FPrepared && FLooks.Size().cx == Width() && FLooks.Size().cy == Height() && Width() > 0 && Height() > 0 &&
+         (!Parent() || FLooks.Ratio() == Parent()->SurfacePixelRatio());
 }
 
 // ---------------------------------------------------------------------------------------

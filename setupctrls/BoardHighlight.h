@@ -1,33 +1,25 @@
 // TBoardHighlight: a ring marker over one spot of the board picture, a windowless child of
-// a TBoardImage. It shows one of three looks rendered at its first paint from the picture
-// beneath it: normal when idle, hot when lit (the mouse came over it) or active (its popup
-// is the active window), bright when both hold. Highlights of one board image with equal
-// Title and HighlightType are linked: they light, pin, activate and go dark together and
-// share one popup and one menu entry.
+// a TBoardImage. It shows one of three looks (HighlightLooks.h) made at its preparation,
+// before its first paint, from the picture beneath it: normal when idle, hot when lit (the
+// mouse came over it) or active (its popup is the active window), bright when both hold.
+// Highlights of one board image with equal Title and HighlightType are linked: they light,
+// pin, activate and go dark together and share one popup (PopupForm.h builds it) and one
+// menu entry (BoardHighlightMenu.cpp).
 #pragma once
 
-#include <memory>
-
 #include "toolkit/Controls.h"
+#include "setupctrls/HighlightLooks.h"
 #include "setupctrls/SetupCtrls.h"
 
 class TMainMenu;
 class TPopupForm;
 class TRadioPanel;
 
-// Blends an elliptical ring of `colour` into a 32-bit image in place. xMax and yMax are
-// the largest column and row index of its device pixels; pixels on or outside the inscribed ellipse are left
-// alone. Inside radius 0.77 the picture takes 0.16 x strength of the colour; the ring
-// peaks at radius 0.875 with the full strength. With `bright` the ring weight is doubled
-// and the band around radius 0.875 is mixed into white instead of into the picture.
-// An image narrower or lower than 2 pixels has no ellipse and stays as it is.
-void ShadeRing(TBitmap& image, int xMax, int yMax, float strength, TColor colour, bool bright);
-
 class TBoardHighlight : public TGraphicControl {
   TK_CLASS(TBoardHighlight, TGraphicControl)
  public:
   // 65 x 65, htSettings (yellow ring), CreatePopup on, unlit, no popup, no menu; the
-  // looks are empty until the first paint.
+  // looks are empty until the first preparation.
   explicit TBoardHighlight(TComponent* owner);
   ~TBoardHighlight() override;
 
@@ -36,7 +28,8 @@ class TBoardHighlight : public TGraphicControl {
   bool CreatePopup() const { return FCreatePopup; }
   void SetCreatePopup(bool value) { FCreatePopup = value; }
   // Writing a new type sets the ring colour and the three blend strengths and repaints;
-  // writing the stored type does nothing. Looks rendered already are kept.
+  // writing the stored type does nothing. Looks rendered already keep the shading they
+  // were first made with, at every pixel ratio.
   THighlightType HighlightType() const { return FHighlightType; }
   void SetHighlightType(THighlightType value);
   // The panel the popup shows; a plain reference, neither owned nor watched. A panel that
@@ -56,7 +49,7 @@ class TBoardHighlight : public TGraphicControl {
   bool Pinned() const { return FPinned; }
   bool Prepared() const { return FPrepared; }
   TPopupForm* Popup() const { return FPopup; }
-  // The main menu taken from the parent board image at the first paint, or none.
+  // The main menu taken from the parent board image at the preparation, or none.
   TMainMenu* Menu() const { return FMenu; }
   const String& CaptionText() const { return FCaptionText; }
   const String& IdentText() const { return FIdentText; }
@@ -64,17 +57,17 @@ class TBoardHighlight : public TGraphicControl {
   float NormalAlpha() const { return FNormalAlpha; }
   float BrightAlpha() const { return FBrightAlpha; }
   float HotAlpha() const { return FHotAlpha; }
-  // The three looks as rendered at the first paint (0 x 0 before it), at the pixel ratio
-  // of the surface they were made on (again when that ratio changes).
-  const TBitmap& NormalImage() const { return Look(0); }
-  const TBitmap& BrightImage() const { return Look(1); }
-  const TBitmap& HotImage() const { return Look(2); }
+  // The three looks as made at the preparation (0 x 0 before it), at the pixel ratio of
+  // the surface beneath (made again when that ratio changes).
+  const TBitmap& NormalImage() const { return FLooks.Read(THighlightLooks::lkNormal); }
+  const TBitmap& BrightImage() const { return FLooks.Read(THighlightLooks::lkBright); }
+  const TBitmap& HotImage() const { return FLooks.Read(THighlightLooks::lkHot); }
 
-  // Copies the look that FLit and FActive choose (the preparation before the first paint
-  // made the looks).
+  // Copies the look that FLit and FActive choose; nothing before the preparation. Changes
+  // nothing.
   void Paint() override;
   // Once prepared, a paint covers the whole marker with a look as long as the marker keeps
-  // the size its looks were made at.
+  // the size and the pixel ratio its looks were made at.
   bool PaintsOpaque() const override;
   // The inherited click (OnClick), then PinPopups.
   void Click() override;
@@ -116,12 +109,13 @@ class TBoardHighlight : public TGraphicControl {
   // unlights this marker and every linked one. The close action is left as it is.
   void PopupClose(TObject* sender, TCloseAction& action);
 
-  // ---- popup window and menus -------------------------------------------------------------
+  // ---- popup window -----------------------------------------------------------------------
+  // Shows the popup, made (TPopupForm::BuildFrom) the first time unless a window of the
+  // group (this caption and kind) exists already.
   void ShowPopup();
+  // The popup's buttons: Done closes the popup; Previous and Next close it and choose the
+  // neighbouring entry of the kind's menu (wrapping at both ends).
   void DoneClick(TObject* sender);
-  void BuildMenu();
-  void CheckMenuItem(bool value);
-  void MenuItemClick(TObject* sender);
   void PreviousClick(TObject* sender);
   void NextClick(TObject* sender);
 
@@ -138,20 +132,21 @@ class TBoardHighlight : public TGraphicControl {
   static void Register();
 
  protected:
-  // Right before the first paint, with the picture beneath on the canvas: renders the
-  // looks; takes the menu from a parent board image and adds the menu entry, or takes no
-  // menu under any other parent.
+  // In the preparation pass, before the first paint: the looks take the shading of the
+  // type as it stands now and the picture beneath (painted by the parent); the menu is
+  // taken from a parent board image and the menu entry added, or no menu is taken under
+  // any other parent.
   void PrepareFirstPaint() override;
-  // Copies the picture beneath (the marker's canvas during its paint) as the background of
-  // the looks, with the colour and strengths of now: every look is made from these when it
-  // is painted or read, with the same pixels as if it had been made at once, and only the
-  // background is kept.
-  void RenderImages();
-  // Look 0 normal, 1 bright, 2 hot, made from the background (0 x 0 before the first
-  // paint).
-  std::unique_ptr<TBitmap> MakeLook(int index) const;
-  // The look as read through NormalImage and the like, made at its first read.
-  const TBitmap& Look(int index) const;
+  // In the pass before a later paint: on a surface of another pixel ratio the looks are
+  // made again from the picture beneath as it is now, with the shading of the first.
+  void PrepareRepaint() override;
+  // ---- menu entries (BoardHighlightMenu.cpp) ------------------------------------------------
+  // Adds the entry under the kind's menu (made and inserted when missing) unless a linked
+  // highlight added it.
+  void BuildMenu();
+  void CheckMenuItem(bool value);
+  // The entry's OnClick: closes a pinned popup of the group, else opens and pins it.
+  void MenuItemClick(TObject* sender);
   // The parent, when it is a board image (by exact class name); nullptr otherwise.
   TWinControl* BoardImageParent() const;
   // The control as a highlight linked to this one: exact class TBoardHighlight, equal
@@ -163,18 +158,7 @@ class TBoardHighlight : public TGraphicControl {
   template <typename F>
   void ForEachLinked(F action);
 
-  // The picture beneath as copied at the first paint (again when the pixel ratio changes),
-  // and the shading of each look as it stood then.
-  std::unique_ptr<TBitmap> FBackground;
-  struct TShade {
-    float Strength = 0.0f;
-    TColor Colour = clBlack;
-    bool Bright = false;
-  };
-  TShade FShade[3];
-  mutable std::unique_ptr<TBitmap> FReadLooks[3];
-  TSize FLookSize{};  // the size the looks are made at
-  double FLookRatio = 1.0;  // and the pixel ratio
+  THighlightLooks FLooks;
   float FNormalAlpha = 0.5f;
   float FBrightAlpha = 1.0f;
   float FHotAlpha = 0.75f;

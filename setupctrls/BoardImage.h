@@ -1,6 +1,8 @@
 // The board image: a windowed panel that shows the board picture, carries the highlight
-// markers as its children, centres itself in its parent at every paint, remembers its
-// layout position at the first paint and opens its First marker on CM_ACTIVATEFIRST.
+// markers as its children and opens its First marker on CM_ACTIVATEFIRST. In the
+// preparation pass before its first paint it records the place the layout gave it and
+// centres itself in its parent; from then on it is centred anew at once whenever it or its
+// parent changes size or it is moved, without waiting for a paint.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,8 @@ class TBoardImage : public TCustomPanel {
   bool CenterOnForm() const { return FCenterOnForm; }
   void SetCenterOnForm(bool value) { FCenterOnForm = value; }
 
-  // The position the control had at its first paint, before any centring.
+  // The position the layout gave the control, recorded before its first paint and before
+  // any centring.
   int DesignLeft() const { return FDesignLeft; }
   int DesignTop() const { return FDesignTop; }
   bool PositionSaved() const { return FPositionSaved; }
@@ -83,7 +86,7 @@ class TBoardImage : public TCustomPanel {
   // Records the position the layout gave (the first time only) and centres the control in
   // its parent (outer size).
   void PlaceOnForm();
-  // Right before the first paint: the first placing.
+  // The preparation pass before the first paint: the first placing.
   void PrepareFirstPaint() override { PlaceOnForm(); }
   // Once placed, the control stays centred: moved or resized by code, it is centred anew
   // at once.

@@ -9,7 +9,6 @@ TJumper::TJumper(TComponent* owner, int width, int height) : TGraphicControl(own
   FOrientedImage = std::make_unique<TBitmap>();
   FWorkImage = std::make_unique<TBitmap>();
   FSwapPending = false;
-  FPaintedOnce = false;
   FBaseColor = clGray;
   FPinColor = clYellow;
   FJumperColor = clMaroon;
@@ -62,5 +61,15 @@ void TJumper::Paint() {
     DrawHeader(canvas, w, h);
   }
   OrientJumperImage(*FWorkImage, *FOrientedImage, FOrientation);
-  ShowJumperImage(*this, *FOrientedImage, FSwapPending, FPaintedOnce);
+  ShowJumperImage(*this, *FOrientedImage);
+}
+
+void TJumper::PrepareFirstPaint() { FSwapPending = false; }
+
+void TJumper::PrepareRepaint() {
+  if (!FSwapPending) return;
+  FSwapPending = false;
+  const int oldWidth = Width(), oldHeight = Height();
+  SetWidth(oldHeight);
+  SetHeight(oldWidth);
 }

@@ -24,15 +24,16 @@ class TJumper : public TGraphicControl {
   TColor JumperColor() const { return FJumperColor; }
   void SetJumperColor(TColor value);
   // A change between the horizontal pair (otUp, otDown) and the vertical pair (otLeft,
-  // otRight) exchanges Width and Height at the next paint, if the jumper has been painted
-  // before; a change before the first paint (while loading) keeps the stored bounds.
+  // otRight) exchanges Width and Height at the next paint (in the preparation pass right
+  // before it), if the jumper has been painted before; a change before the first paint
+  // (while loading) keeps the stored bounds.
   TOrientationType Orientation() const { return FOrientation; }
   void SetOrientation(TOrientationType value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
 
   // Fills the work image with the background, has DrawHeader draw the header upright into
-  // it, turns it and copies it onto the parent.
+  // it, turns it and copies it onto the parent. The bounds stay as they are.
   void Paint() override;
   // A jumper takes the keyboard focus on its panel: Space does what a click does.
   bool TakesItemFocus() const override { return true; }
@@ -44,6 +45,11 @@ class TJumper : public TGraphicControl {
   // Draws the header upright on the work image's canvas (w x h), whose background is
   // filled and whose pen is solid; pen and brush are put back afterwards.
   virtual void DrawHeader(TCanvas& canvas, int w, int h) = 0;
+  // Before the first paint: an orientation written until then belongs to the stored
+  // bounds, and nothing is exchanged.
+  void PrepareFirstPaint() override;
+  // Before a later paint: a pending exchange of Width and Height (Width first).
+  void PrepareRepaint() override;
 
   TOrientationType FOrientation = otUp;
   TColor FBaseColor = clGray;
@@ -55,5 +61,4 @@ class TJumper : public TGraphicControl {
   std::unique_ptr<TBitmap> FOrientedImage;
   std::unique_ptr<TBitmap> FWorkImage;
   bool FSwapPending = false;
-  bool FPaintedOnce = false;
 };

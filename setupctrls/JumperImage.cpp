@@ -70,15 +70,6 @@ bool ChangeJumperOrientation(TOrientationType& stored, TOrientationType value, b
   return true;
 }
 
-void ShowJumperImage(TGraphicControl& jumper, TBitmap& oriented, bool& swapPending, bool& paintedOnce) {
-  if (swapPending) {
-    swapPending = false;
-    if (paintedOnce) {
-      const int oldWidth = jumper.Width(), oldHeight = jumper.Height();
-      jumper.SetWidth(oldHeight);
-      jumper.SetHeight(oldWidth);
-    }
-  }
+void ShowJumperImage(TGraphicControl& jumper, TBitmap& oriented) {
   BitBlt(&jumper.Canvas(), 0, 0, jumper.Width(), jumper.Height(), &oriented.Canvas(), 0, 0, SRCCOPY);
-  paintedOnce = true;
 }

@@ -2,7 +2,7 @@
 // picture upright into a work image, turns it into an oriented image and copies that onto
 // its parent's surface; these free functions hold the steps that do not depend on the
 // kind of jumper: sizing the work image, the background colour, saving the drawing tools,
-// the orientation turn, the one-off exchange of the bounds and the final copy.
+// the orientation turn and the final copy.
 #pragma once
 
 #include "toolkit/Controls.h"
@@ -53,8 +53,6 @@ void OrientJumperImage(TBitmap& work, TBitmap& oriented, TOrientationType orient
 // pairs), the value is stored and the result is true: the caller invalidates.
 bool ChangeJumperOrientation(TOrientationType& stored, TOrientationType value, bool& swapPending);
 
-// The last steps of a jumper's paint: when a swap is pending it is cleared and, if the
-// control has been painted before, Width and Height are exchanged (Width first); then the
-// oriented image is copied onto the control's canvas over the control's current bounds
-// with SRCCOPY; then the control counts as painted.
-void ShowJumperImage(TGraphicControl& jumper, TBitmap& oriented, bool& swapPending, bool& paintedOnce);
+// The last step of a jumper's paint: the oriented image is copied onto the control's
+// canvas over the control's bounds with SRCCOPY.
+void ShowJumperImage(TGraphicControl& jumper, TBitmap& oriented);

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "setupctrls/BoardHighlight.h"
+#include "setupctrls/BoardImage.h"
+#include "setupctrls/RadioPanel.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/StdCtrls.h"
 
 TK_IMPLEMENT_CLASS(TPopupForm, TForm, {WM_ACTIVATE, MessageHandler(&TPopupForm::WMActivate)},
                    {CM_MOUSELEAVE, MessageHandler(&TPopupForm::CMMouseLeave)},
@@ -23,6 +27,116 @@ int KeptOnScreen(int start, int size, int areaStart, int areaSize) {
 TPopupForm::TPopupForm(TComponent* owner) : TForm(owner) {}
 
 TPopupForm::~TPopupForm() = default;
+
+void TPopupForm::BuildFrom(TBoardHighlight& highlight) {
+  SetHighlight(&highlight);
+  SetAutoScroll(false);
+  SetBorderStyle(bsSizeToolWin);
+  SetFormStyle(fsStayOnTop);
+
+  // The panel moves in at the top; its place on the main form places the popup.
+  TRadioPanel* panel = highlight.RadioPanel();
+  int memoHeight = kMemoHeight, panelLeft = 0, panelTop = 0;
+  if (panel) {
+    memoHeight = panel->MemoHeight();
+    OnActivate = panel->OnActivate;
+    OnDeactivate = panel->OnDeactivate;
+    panelLeft = panel->Left();
+    panelTop = panel->Top();
+    panel->SetLeft(0);
+    panel->SetTop(0);
+    panel->SetVisible(true);
+    SetClientWidth(panel->Width());
+    SetClientHeight(panel->Height() + memoHeight + kBelowPanel);
+    panel->SetParent(this);
+    panel->SetAnchors(panel->FinalAnchors());
+    panel->SetInPopup(true);
+  } else {
+    SetWidth(kPlainWidth);
+    SetHeight(kPlainHeight);
+  }
+
+  // The caption without accelerators; at least the smallest size, and never smaller than
+  // it opens; the kind in Tag, which ShowPopup looks for.
+  SetCaption(highlight.CaptionText());
+  SetWidth(std::max(kMinWidth, Width()));
+  SetHeight(std::max(kMinHeight, Height()));
+  Constraints().SetMinWidth(Width());
+  Constraints().SetMinHeight(Height());
+  SetTag(static_cast<LPARAM>(highlight.HighlightType()));
+  SetPosition(poDesigned);
+
+  // Placed at the panel's stored place, shifted as far as the board image has moved since
+  // its preparation; without a panel, below the board image. These are coordinates in the
+  // main form's client area, taken as offsets from the main form's outer corner, so the
+  // popup keeps its place beside the board wherever the main form is.
+  TWinControl* parent = highlight.Parent();
+  int dx = 0, dy = 0;
+  if (const TBoardImage* board = ExactCast<TBoardImage>(parent)) {
+    dx = board->DesignLeft() - panelLeft;
+    dy = board->DesignTop() - panelTop;
+  }
+  if (!panel) {
+    dx = 0;
+    dy = -((parent ? parent->Height() : 0) + kBelowBoard);
+  }
+  const TPoint host = HostCorner();
+  SetLeft(host.X + (parent ? parent->Left() : 0) - dx);
+  SetTop(host.Y + (parent ? parent->Top() : 0) - dy);
+
+  OnClose = MakeEvent<&TBoardHighlight::PopupClose>(&highlight);
+
+  const int cw = ClientWidth(), ch = ClientHeight();
+
+  // Status bar along the bottom.
+  auto* status = new TStatusBar(this);
+  PopupStatus = status;
+  status->SetName("PopupStatus");
+  status->SetAlign(alNone);
+  status->SetBounds(0, ch - kStatusHeight, cw, kStatusHeight);
+  status->SetParent(this);
+  status->SetAnchors(TAnchors{akLeft, akRight, akBottom});
+  status->Panels().Add()->SetBevel(pbNone);
+
+  // Previous at the left, Next centred, Done at the right, just above the status bar.
+  auto addButton = [&](const char* caption, const char* name, TNotifyEvent click, int left, TAnchors anchors) {
+    auto* button = new TButton(this);
+    button->SetCaption(caption);
+    button->SetName(name);
+    button->OnClick = click;
+    button->SetBounds(left, ch - kButtonsFromBottom, kButtonWidth, kButtonHeight);
+    button->SetParent(this);
+    button->SetAnchors(anchors);
+    return button;
+  };
+  addButton("Previous", "PreviousButton", MakeEvent<&TBoardHighlight::PreviousClick>(&highlight), kMargin,
+            TAnchors{akLeft, akBottom});
+  addButton("Next", "NextButton", MakeEvent<&TBoardHighlight::NextClick>(&highlight), (cw - kButtonWidth) / 2,
+            TAnchors{akBottom});
+  TButton* done = addButton("Done", "DoneButton", MakeEvent<&TBoardHighlight::DoneClick>(&highlight),
+                            cw - kButtonWidth - kMargin, TAnchors{akRight, akBottom});
+
+  // The description between the panel and the buttons.
+  auto* memo = new TMemo(this);
+  memo->SetName("StatusMemo");
+  memo->SetBounds(kMargin, done->Top() - kMargin - memoHeight, cw - 2 * kMargin, memoHeight);
+  memo->SetReadOnly(true);
+  memo->SetScrollBars(ssVertical);
+  memo->SetText(String());
+  memo->SetParent(this);
+  memo->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  if (panel) memo->Lines().Assign(&panel->Lines());
+
+  FFirstFocus = panel ? static_cast<TWinControl*>(panel) : done;
+
+  // On the screen, each axis once.
+  KeepOnScreen();
+}
+
+void TPopupForm::ShowFocused() {
+  Show();
+  if (FFirstFocus) FocusControl(FFirstFocus);
+}
 
 void TPopupForm::WMActivate(TMessage& message) {
   if (FHighlight) FHighlight->SetActive(LoWord(message.WParam) != 0, true);

@@ -1,7 +1,8 @@
 // TPopupForm: the small tool window a highlight opens over the board view, with the
 // highlight's radio panel, its description and the Previous, Next and Done buttons. Made
-// in code (no stored description) by TBoardHighlight::ShowPopup and owned by the highlight
-// that made it; hidden, never freed, when it closes.
+// in code (no stored description): TBoardHighlight::ShowPopup creates it, owned by the
+// highlight, and it builds itself from the highlight (BuildFrom); hidden, never freed,
+// when it closes.
 #pragma once
 
 #include "toolkit/Forms.h"
@@ -12,9 +13,37 @@ class TStatusBar;
 class TPopupForm : public TForm {
   TK_CLASS(TPopupForm, TForm)
  public:
-  // A new window without a stored description; ShowPopup gives it its controls.
+  // A new window without a stored description; BuildFrom gives it its controls.
   explicit TPopupForm(TComponent* owner);
   ~TPopupForm() override;
+
+  // Makes the window for `highlight`, which made it: a sizeable stay-on-top tool window
+  // captioned with the title without accelerators, the kind in Tag. The highlight's radio
+  // panel moves in at the top (the window then fits it and its memo), or the window takes
+  // its plain size without one; it is never smaller than kMinWidth x kMinHeight nor than
+  // it opens. Placed at the panel's stored place, shifted as far as the board image has
+  // moved since its preparation (below the board without a panel), from the host's outer
+  // corner, and kept on the screen. Below the panel: the description (the panel's lines),
+  // Previous, Next and Done, and the status bar; the buttons and OnClose are the
+  // highlight's.
+  void BuildFrom(TBoardHighlight& highlight);
+  // Shows the window with the keyboard focus on the highlight's panel, or on Done without
+  // one.
+  void ShowFocused();
+
+  // The sizes the window is built with.
+  static constexpr int kPlainWidth = 194;       // without a panel
+  static constexpr int kPlainHeight = 141;
+  static constexpr int kMinWidth = 194;         // never opened smaller
+  static constexpr int kMinHeight = 122;
+  static constexpr int kMemoHeight = 58;        // the description without a panel
+  static constexpr int kBelowPanel = 51;        // client height below panel and memo
+  static constexpr int kBelowBoard = 38;        // the gap to the board without a panel
+  static constexpr int kStatusHeight = 19;
+  static constexpr int kButtonWidth = 58;
+  static constexpr int kButtonHeight = 25;
+  static constexpr int kButtonsFromBottom = 44;  // the buttons' top above the client bottom
+  static constexpr int kMargin = 6;
 
   // The status bar at the bottom of the window.
   TStatusBar* PopupStatus = nullptr;
@@ -54,6 +83,7 @@ class TPopupForm : public TForm {
 
  private:
   TBoardHighlight* FHighlight = nullptr;
+  TWinControl* FFirstFocus = nullptr;  // the panel, or Done
   bool FCloseOnLeave = false;
   bool FHiddenOnce = false;
   TPoint FHostCornerAtHide;

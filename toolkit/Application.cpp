@@ -110,6 +110,7 @@ void TApplication::PaintInvalidSurfaces() {
   // Re-entered from a paint handler (a message box it opens runs the loop): the outer
   // round goes on with its own list.
   if (!FPaintList.empty()) return;
+  PrepareInvalidSurfaces();
   for (int round = 0; round < 8 && !FDirtySurfaces.empty(); ++round) {
     FPaintList.swap(FDirtySurfaces);
     for (size_t i = 0; i < FPaintList.size(); ++i) {

@@ -98,6 +98,13 @@ void TCanvas::SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& 
   FClip = TRect{c.Left + FOrigin.X, c.Top + FOrigin.Y, c.Right + FOrigin.X, c.Bottom + FOrigin.Y};
 }
 
+void TCanvas::SetDeviceTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip, double ratio) {
+  FTarget = target;
+  FRatio = ratio > 0 ? ratio : 1.0;
+  FOrigin = origin;
+  FClip = clip;
+}
+
 void TCanvas::CopyTarget(const TCanvas& other) {
   FTarget = other.FTarget;
   FOrigin = other.FOrigin;

@@ -132,8 +132,9 @@ class TControl : public TComponent {
   // True when the control's paint covers every pixel of its bounds, so that a parent need
   // not paint beneath it: by default when its style has csOpaque.
   virtual bool PaintsOpaque() const { return FControlStyle.Contains(csOpaque); }
-  // The painting calls it right before the control's first paint: the control's
-  // preparation (PrepareFirstPaint) runs once, and again only if it failed.
+  // The preparation pass calls it ahead of every paint that reaches the control: its
+  // first preparation (PrepareFirstPaint) runs once, and again only if it failed; every
+  // later pass runs PrepareRepaint.
   void PrepareToPaint();
   bool PreparedToPaint() const { return FPaintPrepared; }
   virtual void BringToFront();
@@ -192,10 +193,13 @@ class TControl : public TComponent {
   virtual bool ItemKeyDown(unsigned key);
 
  protected:
-  // Work that needs the finished screen: the layout done and, for a windowless control,
-  // what its parent painted beneath it (its canvas holds that during the call). Paint
-  // itself only paints.
+  // Work that needs the finished screen, run by the preparation pass before anything is
+  // painted: the layout is done, and a windowless control may have its parent paint what
+  // lies beneath it (TWinControl::PaintBeneath). Paint itself only paints.
   virtual void PrepareFirstPaint() {}
+  // The same pass before each later paint: what a paint shows that changed since (a size
+  // exchanged on request, looks made again at a new pixel ratio).
+  virtual void PrepareRepaint() {}
   virtual void Resize();
   virtual void FontChanged();
   virtual void ParentFontChanged();
@@ -328,10 +332,21 @@ class TWinControl : public TControl {
   double SurfacePixelRatio() const;
   // True for containers that paint a surface; native widgets answer false.
   virtual bool HasSurface() const { return true; }
+  // The preparation pass of this surface (TApplication::PrepareInvalidSurfaces runs it for
+  // every invalid surface before any is painted): the control's own preparation, then
+  // that of every visible windowless child the next paint reaches, in child order.
+  void PrepareSurface();
+  // Paints into `target` what this control's surface shows beneath the windowless child
+  // once it is painted: the background, the control's own paint and the visible windowless
+  // children before the child, at the surface's pixel ratio, the device pixels exactly as
+  // the surface holds them from the child's corner. `target` is made the child's size at
+  // that ratio; its pixels beyond the surface's extent are left as they are.
+  void PaintBeneath(const TControl& child, TBitmap& target);
   // Paints the invalid part of the surface, one invalid rectangle after the other:
   // background and the control's own paint (left out where an opaque windowless child
   // covers the whole rectangle), then every visible windowless child in child order, each
-  // clipped to itself.
+  // clipped to itself. Called directly (not from the loop's paint), it runs the surface's
+  // preparation first; Paint itself has no side effects.
   void PaintSurface();
   // The size the surface has once painted, from the client origin. A control that paints
   // nothing of its own needs a surface only as far as its windowless children reach (none
@@ -382,8 +397,8 @@ class TWinControl : public TControl {
   // `surface` with it at `extent` and answer true. That paint then leaves out the
   // background and PaintWindow (the windowless children paint as usual).
   virtual bool FillNewSurface(TBitmap& surface, const TSize& extent);
-  // The parent's size changed: by default the control paints again, so that one that
-  // places itself while painting is placed anew.
+  // The parent's size changed: by default the control paints again (a control that places
+  // itself, as the board image does, is placed anew at once instead).
   virtual void ParentSizeChanged();
   // Makes the backend handle of this control's kind.
   virtual std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent);
@@ -410,6 +425,7 @@ class TWinControl : public TControl {
   int FAlignLevel = 0;
   bool FAutoSize = false;
   bool FPainting = false;
+  bool FSurfacePrepared = false;  // by the loop's pass, for the coming paint
   TSize FLastClientSize;
 
   friend class TControl;
@@ -419,6 +435,10 @@ class TWinControl : public TControl {
   void ClearDirty();
   void SetAllDirty();
   bool CoveredByChild(const TRect& clip) const;
+  // The preparation of the visible windowless children the invalid rectangles reach, in
+  // child order (with `firstOnly`, of those never prepared). False when this control went
+  // with a preparation.
+  bool PrepareChildren(bool firstOnly);
   void PaintSurfaceRect(const TRect& clip, bool filled);
 };
 

@@ -317,8 +317,11 @@ class TApplication : public TComponent {
   void ProcessMessages();
   void ProcessPostedMessages();
   // Paints every invalid surface (surfaces invalidated while painting are painted in a
-  // further round).
+  // further round), after the preparation pass.
   void PaintInvalidSurfaces();
+  // The preparation pass, ahead of painting any surface: every invalid surface that is
+  // shown runs TWinControl::PrepareSurface, and so do those its preparation invalidates.
+  void PrepareInvalidSurfaces();
   // Before a window is made (which takes a while): when windows are on the screen, paints
   // what is invalid and has the platform show those frames at once, so that what the
   // user's last action changed (a marker lit by the hover that opens the window) is seen

@@ -272,6 +272,10 @@ class TCanvas : public TPersistent {
   // the clip rectangle, in the buffer's logical coordinates (its pixels at ratio 1), and
   // the buffer's device pixels per logical pixel.
   void SetTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip, double ratio = 1.0);
+  // The same with the origin and the clip rectangle already in the buffer's device pixels
+  // (as Origin and ClipRect give them): a buffer that holds a part of a larger one is drawn
+  // on exactly as that part of the larger one would be.
+  void SetDeviceTarget(const TPixelBuffer& target, TPoint origin, const TRect& clip, double ratio);
   // Draws where `other` draws: its buffer, origin, clip rectangle and ratio.
   void CopyTarget(const TCanvas& other);
   void ClearTarget();

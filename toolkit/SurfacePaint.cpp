@@ -1,5 +1,5 @@
-// Surface painting: invalidation, painting a windowed control's surface with its
-// windowless children, the surface's extent, and PaintTo.
+// Surface painting: invalidation, the preparation pass, painting a windowed control's
+// surface with its windowless children, the surface's extent, and PaintTo.
 #include "toolkit/Controls.h"
 
 #include <algorithm>
@@ -13,9 +13,12 @@ void TControl::InvalidateParentArea(const TRect& r) {
 }
 
 void TControl::PrepareToPaint() {
-  if (FPaintPrepared) return;
-  PrepareFirstPaint();
-  FPaintPrepared = true;
+  if (!FPaintPrepared) {
+    PrepareFirstPaint();
+    FPaintPrepared = true;
+    return;
+  }
+  PrepareRepaint();
 }
 
 void TControl::Invalidate() {
@@ -86,14 +89,127 @@ bool TWinControl::CoveredByChild(const TRect& clip) const {
   return false;
 }
 
+// ---- the preparation pass ---------------------------------------------------------------
+
+void TApplication::PrepareInvalidSurfaces() {
+  // A preparation may move or resize controls and so make further surfaces invalid: the
+  // list is read again after each one, and every surface is prepared once per pass.
+  std::vector<TWinControl*> done;
+  for (bool again = true; again;) {
+    again = false;
+    for (TWinControl* c : FDirtySurfaces) {
+      if (std::find(done.begin(), done.end(), c) != done.end()) continue;
+      done.push_back(c);
+      if (!c->SurfaceDirty() || !c->HasNativeHandle() || !c->Showing()) continue;
+      try {
+        c->PrepareSurface();
+      } catch (const std::exception& e) {
+        HandleException(e);
+      }
+      again = true;
+      break;
+    }
+  }
+}
+
+void TWinControl::PrepareSurface() {
+  if (!HasSurface() || FPainting) return;
+  // Before anything of the surface is painted: the control may still move (a board image
+  // centres itself on its form).
+  TControlWatch self(this);
+  PrepareToPaint();
+  if (!self.Alive() || !PrepareChildren(false)) return;
+  FSurfacePrepared = true;
+}
+
+bool TWinControl::PrepareChildren(bool firstOnly) {
+  TControlWatch self(this);
+  // The children the next paint reaches: those over an invalid rectangle, read again at
+  // each step, as a preparation may resize its control.
+  auto reached = [this](const TControl* child) {
+    const TRect bounds = child->BoundsRect();
+    for (const TRect& r : FDirtyRects)
+      if (!IntersectRect(bounds, r).IsEmpty()) return true;
+    return false;
+  };
+  for (size_t i = 0; i < FControls.size(); ++i) {
+    TControl* child = FControls[i];
+    if (!dynamic_cast<TGraphicControl*>(child) || !child->Visible() || !reached(child)) continue;
+    if (firstOnly && child->PreparedToPaint()) continue;
+    child->PrepareToPaint();
+    if (!self.Alive()) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Aims `canvas` at `part`, a buffer holding the device pixels of a surface from `corner`
+// on, exactly as SetTarget(surface, origin, clip, ratio) would aim it at the surface.
+void AimAtPart(TCanvas& canvas, const TPixelBuffer& part, TPoint corner, TPoint origin, const TRect& clip,
+               double ratio) {
+  canvas.SetTarget(TPixelBuffer{}, origin, clip, ratio);
+  const TPoint o = canvas.Origin();
+  const TRect c = canvas.ClipRect();
+  canvas.SetDeviceTarget(part, Point(o.X - corner.X, o.Y - corner.Y),
+                         Rect(c.Left - corner.X, c.Top - corner.Y, c.Right - corner.X, c.Bottom - corner.Y), ratio);
+}
+
+}  // namespace
+
+void TWinControl::PaintBeneath(const TControl& child, TBitmap& target) {
+  const double ratio = SurfacePixelRatio();
+  target.SetPixelRatio(ratio);
+  target.SetSize(child.Width(), child.Height());
+  if (!HasSurface() || target.PixelWidth() <= 0 || target.PixelHeight() <= 0) return;
+  const TSize extent = SurfaceExtent();
+  const TRect surfaceRect = Rect(0, 0, extent.cx, extent.cy);
+  if (IntersectRect(child.BoundsRect(), surfaceRect).IsEmpty()) return;
+  const TPixelBuffer part = target.Buffer();
+  const TPoint corner = Point(DeviceCoord(child.Left(), ratio), DeviceCoord(child.Top(), ratio));
+  // The device pixels of the child may reach one logical pixel beyond its bounds.
+  const TRect reach = Rect(child.Left(), child.Top(), child.Left() + child.Width() + 1, child.Top() + child.Height() + 1);
+
+  TCanvas canvas;
+  AimAtPart(canvas, part, corner, Point(0, 0), surfaceRect, ratio);
+  PaintBackground(canvas, surfaceRect);
+  PaintWindow(canvas);
+  for (TControl* c : FControls) {
+    if (c == &child) break;
+    auto* graphic = dynamic_cast<TGraphicControl*>(c);
+    if (!graphic || !c->Visible()) continue;
+    const TRect area = IntersectRect(c->BoundsRect(), surfaceRect);
+    if (area.IsEmpty() || IntersectRect(area, reach).IsEmpty()) continue;
+    TCanvas& cc = graphic->Canvas();
+    AimAtPart(cc, part, corner, Point(c->Left(), c->Top()), area, ratio);
+    {
+      TOnFailure clear([&] { cc.ClearTarget(); });
+      graphic->Paint();
+    }
+    cc.ClearTarget();
+  }
+}
+
+// ---- painting ---------------------------------------------------------------------------
+
 void TWinControl::PaintSurface() {
   if (!HasSurface()) {
     ClearDirty();
     return;
   }
-  // Before anything of the surface is painted: the control may still move (a board image
-  // centres itself on its form).
-  if (!FPainting) PrepareToPaint();
+  if (!FPainting) {
+    // After the loop's pass only what became invalid since is prepared (for the first
+    // time); called directly (Update, PaintTo), the surface runs its whole preparation.
+    const bool passRan = FSurfacePrepared;
+    FSurfacePrepared = false;
+    TControlWatch self(this);
+    if (passRan)
+      PrepareChildren(true);
+    else
+      PrepareSurface();
+    if (!self.Alive()) return;
+    FSurfacePrepared = false;
+  }
   const TSize extent = SurfaceExtent();
   const double ratio = SurfacePixelRatio();
   bool filled = false;
@@ -112,6 +228,11 @@ void TWinControl::PaintSurface() {
       FSurface->SetSize(extent.cx, extent.cy);
     }
     SetAllDirty();
+    // All of it is painted now: children the pass did not reach are prepared before it.
+    if (!FPainting) {
+      TControlWatch self(this);
+      if (!PrepareChildren(true) || !self.Alive()) return;
+    }
   }
   const TRect surfaceRect = Rect(0, 0, extent.cx, extent.cy);
   std::vector<TRect> rects;
@@ -172,8 +293,7 @@ void TWinControl::PaintSurfaceRect(const TRect& clip, bool filled) {
       TOnFailure clear([&] {
         if (watch.Alive()) cc.ClearTarget();
       });
-      graphic->PrepareToPaint();
-      if (watch.Alive()) graphic->Paint();
+      graphic->Paint();
     }
     if (!self.Alive()) return;
     if (watch.Alive()) cc.ClearTarget();

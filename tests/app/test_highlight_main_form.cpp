@@ -1,5 +1,6 @@
 // The seven highlight markers of the main form: their rings painted over the board
-// picture, their captions and identifiers, and the linked pairs under the headless mouse.
+// picture, their captions and identifiers, the linked pairs under the headless mouse, and
+// the preparation pass that leaves the paint nothing to change.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "app/MainForm.h"
+#include "toolkit/Menus.h"
 
 namespace {
 
@@ -136,4 +138,66 @@ TEST_F(MainFormHighlights, ThePhotographIsHeldOnceThroughHoversAndResizes) {
                                                     : h->NormalImage();
     EXPECT_EQ(DiffersFrom(h, look), 0) << h->Name();
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The preparation pass
+
+namespace {
+
+// What a paint must not change: every control's place, size and visibility, what each
+// marker prepared (menu, looks) and the menu bar with all its entries.
+std::string TreeAndMenu(TWinControl* root, TMainMenu* menu) {
+  std::string s;
+  auto control = [&](auto&& self, TControl* c, int depth) -> void {
+    const TRect r = c->BoundsRect();
+    s += std::string(depth, ' ') + c->ClassName() + " " + c->Name() + " " + std::to_string(r.Left) + "," +
+         std::to_string(r.Top) + "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) +
+         (c->Visible() ? "" : " hidden");
+    if (auto* h = dynamic_cast<TBoardHighlight*>(c))
+      s += std::string(" prepared ") + (h->Prepared() ? "yes" : "no") + (h->Menu() ? " menu" : "") + " looks " +
+           std::to_string(h->NormalImage().PixelWidth()) + "x" + std::to_string(h->NormalImage().PixelHeight());
+    s += "\n";
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      for (int i = 0; i < w->ControlCount(); ++i) self(self, w->Controls(i), depth + 1);
+  };
+  control(control, root, 0);
+  auto item = [&](auto&& self, TMenuItem* m, int depth) -> void {
+    s += std::string(depth, ' ') + m->Name() + " '" + m->Caption() + "'" + (m->Checked() ? " checked" : "") + "\n";
+    for (int i = 0; i < m->Count(); ++i) self(self, m->Items(i), depth + 1);
+  };
+  if (menu) item(item, menu->Items(), 0);
+  return s;
+}
+
+}  // namespace
+
+// The pass ahead of the first paint places the board image and prepares every marker
+// (looks, menu entries) before anything is painted; the paint after it changes nothing of
+// the control tree or the menu, and neither does painting everything again.
+TEST(MainFormPreparation, APaintAfterThePassChangesNothingOfTheTreeOrTheMenu) {
+  THeadlessSession session;
+  RegisterProgramClasses();
+  Application->CreateForm(MainForm);
+  Application->OnIdle = TIdleEvent();
+  MainForm->Show();
+  TBoardImage* board = MainForm->BoardImage1;
+  TMainMenu* menu = board->Menu();
+  ASSERT_NE(menu, nullptr);
+  const std::string before = TreeAndMenu(MainForm, menu);
+
+  Application->PrepareInvalidSurfaces();
+  EXPECT_TRUE(board->PositionSaved());
+  EXPECT_TRUE(board->SurfaceDirty());  // nothing painted yet
+  EXPECT_TRUE(MainForm->ModeHLT->Prepared());
+  const std::string prepared = TreeAndMenu(MainForm, menu);
+  EXPECT_NE(prepared, before);  // the pass did the work
+
+  Application->PaintInvalidSurfaces();
+  EXPECT_FALSE(board->SurfaceDirty());
+  EXPECT_EQ(TreeAndMenu(MainForm, menu), prepared);
+  board->PaintSurfaceFully();
+  MainForm->PaintSurfaceFully();
+  EXPECT_EQ(TreeAndMenu(MainForm, menu), prepared);
+  EXPECT_TRUE(session.Platform().Errors().empty());
 }

@@ -1,7 +1,7 @@
 // Highlight markers, their looks: the ring shading with its worked pixel values, the look
-// each (lit, active) pair shows, rendering once at the first paint from the picture
-// beneath, markers never painted, type changes after the first paint, and the menu a
-// marker takes from its parent.
+// each (lit, active) pair shows, a paint that changes nothing, rendering once before the
+// first paint from the picture beneath, markers never painted, type changes after the
+// first paint (at a new pixel ratio too), and the menu a marker takes from its parent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,6 +298,44 @@ TEST(HighlightLooksScaled, ANewRatioMakesTheLooksAgain) {
   }
 }
 
+// The looks made again at a new ratio keep the shading of the first paint: a type written
+// since then changes neither those nor the looks back at the first ratio.
+TEST(HighlightLooksScaled, ANewRatioKeepsTheShadingOfTheFirstPaint) {
+  BoardScene scene(clBlack);
+  TBoardHighlight* h = scene.Add(20, 30);
+  scene.ShowAndPaint();
+  ASSERT_EQ(Rgb(scene.Shown(h, 32, 32)), Rgb(RGB(20, 20, 0)));
+  h->SetHighlightType(htCalibration);  // red, would give (20, 0, 0) at the centre
+  scene.Ui.ProcessMessages();
+  for (int ratio : {2, 1}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    scene.Ui.SetPixelRatio(ratio);
+    scene.Ui.ProcessMessages();
+    ASSERT_EQ(scene.Board->Surface()->PixelRatio(), ratio);
+    const int centre = 32 * ratio;
+    const int stride = scene.Board->Surface()->PixelWidth();
+    const std::uint32_t shown = scene.Board->Surface()->Bits()[(30 * ratio + centre) * stride + 20 * ratio + centre];
+    EXPECT_EQ(Rgb(PixelToColor(shown)), Rgb(RGB(20, 20, 0)));
+    // Each look, every device pixel: the yellow ring of htSettings over the black picture.
+    const struct {
+      TLook Look;
+      float Strength;
+      bool Bright;
+    } looks[] = {{lkNormal, 0.5f, false}, {lkHot, 0.75f, false}, {lkBright, 1.0f, true}};
+    for (const auto& l : looks) {
+      TBitmap expected;
+      expected.SetPixelRatio(ratio);
+      expected.SetSize(65, 65);
+      const int n = expected.PixelWidth() * expected.PixelHeight();
+      std::fill(expected.Bits(), expected.Bits() + n, ColorToPixel(clBlack));
+      ShadeRing(expected, expected.PixelWidth() - 1, expected.PixelHeight() - 1, l.Strength, clYellow, l.Bright);
+      const TBitmap& look = LookOf(*h, l.Look);
+      ASSERT_EQ(look.PixelWidth(), 65 * ratio) << kLookNames[l.Look];
+      EXPECT_TRUE(std::equal(look.Bits(), look.Bits() + n, expected.Bits())) << kLookNames[l.Look];
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Which look a paint shows
 
@@ -327,6 +365,29 @@ TEST(HighlightPaint, ShowsTheLookThatLitAndActiveChoose) {
       for (int x = 0; x < 65; ++x) wrong += scene.Shown(h, x, y) != PixelOf(look, x, y);
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// A paint only paints: on a canvas of another ratio it neither makes the looks again nor
+// touches the menu; that is the preparation's work.
+TEST(HighlightPaint, APaintMakesNoLooksAndNoMenuEntries) {
+  BoardScene scene(-1);
+  TBoardHighlight* h = scene.Add(20, 30);
+  scene.ShowAndPaint();
+  const int entries = scene.MainMenu->Items()->Count();
+  ASSERT_GT(entries, 0);
+  TBitmap elsewhere;
+  elsewhere.SetPixelRatio(2.0);
+  elsewhere.SetSize(65, 65);
+  for (int i = 0; i < 2; ++i) {
+    h->Canvas().SetTarget(elsewhere.Buffer(), Point(0, 0), Rect(0, 0, 65, 65), 2.0);
+    h->Paint();
+    h->Canvas().ClearTarget();
+  }
+  EXPECT_EQ(h->NormalImage().PixelRatio(), 1.0);
+  EXPECT_EQ(h->NormalImage().PixelWidth(), 65);
+  EXPECT_EQ(PixelOf(h->NormalImage(), 0, 0), Pattern(20, 30));
+  EXPECT_EQ(scene.MainMenu->Items()->Count(), entries);
+  EXPECT_FALSE(scene.Board->SurfaceDirty());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -305,6 +305,27 @@ TEST_F(TwoJumperFixture, ChangingBetweenPairsAfterAPaintExchangesTheBoundsAtTheN
   }
 }
 
+// The exchange is made by the preparation pass ahead of the paint; a paint itself leaves
+// the bounds alone, however often it runs.
+TEST_F(TwoJumperFixture, TheExchangeIsMadeByThePassAndNotByAPaint) {
+  TTwoJumper* jumper = AddJumper(10, 20);
+  ui.ProcessMessages();
+  jumper->SetOrientation(otLeft);
+  TBitmap scratch(40, 40);
+  for (int i = 0; i < 2; ++i) {
+    jumper->Canvas().SetTarget(scratch.Buffer(), Point(0, 0), Rect(0, 0, 40, 40));
+    jumper->Paint();
+    jumper->Canvas().ClearTarget();
+    EXPECT_EQ(jumper->BoundsRect(), Bounds(10, 20, 34, 18));
+  }
+  Application->PrepareInvalidSurfaces();
+  EXPECT_EQ(jumper->BoundsRect(), Bounds(10, 20, 18, 34));
+  EXPECT_TRUE(panel->SurfaceDirty());  // nothing painted yet
+  ui.ProcessMessages();
+  EXPECT_EQ(jumper->BoundsRect(), Bounds(10, 20, 18, 34));
+  EXPECT_EQ(Picture(*panel, jumper->BoundsRect()), TurnPicture(kOpen, otLeft));
+}
+
 TEST_F(TwoJumperFixture, OrientationWrittenBeforeTheFirstPaintKeepsTheStoredBounds) {
   // As while loading a description: the bounds are stored for the stored orientation.
   auto* loaded = AddJumper(10, 20, 18, 34);

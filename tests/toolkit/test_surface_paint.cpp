@@ -1,8 +1,12 @@
 // Painting a windowed control's surface: invalid areas kept as separate rectangles, the
 // control's own paint left out under opaque windowless children, a surface filled by its
-// control when it is made, and windowed children told of their parent's new size.
+// control when it is made, windowed children told of their parent's new size, the
+// preparation pass ahead of all painting, and what a surface shows beneath a child.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "toolkit/Forms.h"
@@ -212,4 +216,121 @@ TEST_F(SurfacePaint, AWindowedChildIsToldOfItsParentsNewSize) {
   EXPECT_EQ(Control->DirtyRect(), Control->ClientRect());
   Form->SetBounds(20, 20, 500, 350);  // moved only
   EXPECT_EQ(Control->ParentSizeChanges, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// The preparation pass
+
+namespace {
+
+// Records its preparations and paints in a log shared by the controls of a test.
+class TLoggingBlock : public TGraphicControl {
+ public:
+  TLoggingBlock(TComponent* owner, std::vector<std::string>& log, const char* name)
+      : TGraphicControl(owner), FLog(log), FTag(name) {}
+  void Paint() override { FLog.push_back("paint " + FTag); }
+
+ protected:
+  void PrepareFirstPaint() override { FLog.push_back("prepare " + FTag); }
+  void PrepareRepaint() override { FLog.push_back("again " + FTag); }
+
+ private:
+  std::vector<std::string>& FLog;
+  std::string FTag;
+};
+
+class TLoggingPanel : public TCustomControl {
+ public:
+  TLoggingPanel(TComponent* owner, std::vector<std::string>& log, const char* name)
+      : TCustomControl(owner), FLog(log), FTag(name) {}
+  void Paint() override { FLog.push_back("paint " + FTag); }
+
+ protected:
+  void PrepareFirstPaint() override { FLog.push_back("prepare " + FTag); }
+
+ private:
+  std::vector<std::string>& FLog;
+  std::string FTag;
+};
+
+}  // namespace
+
+// One loop turn prepares every invalid surface before any is painted: each windowed
+// control before its windowless children, those in child order; later turns prepare again
+// only what the paint reaches.
+TEST(PreparationPass, EverySurfaceIsPreparedBeforeAnyIsPainted) {
+  THeadlessSession session;
+  std::vector<std::string> log;
+  auto* form = new TForm(Application);
+  form->SetBounds(10, 10, 400, 300);
+  TLoggingPanel* panels[2] = {new TLoggingPanel(form, log, "A"), new TLoggingPanel(form, log, "B")};
+  TLoggingBlock* blocks[2][2];
+  for (int p = 0; p < 2; ++p) {
+    panels[p]->SetParent(form);
+    panels[p]->SetBounds(10 + 150 * p, 10, 120, 100);
+    for (int b = 0; b < 2; ++b) {
+      const std::string name = std::string(p == 0 ? "A" : "B") + std::to_string(b + 1);
+      blocks[p][b] = new TLoggingBlock(form, log, name.c_str());
+      blocks[p][b]->SetParent(panels[p]);
+      blocks[p][b]->SetBounds(10 + 40 * b, 10, 30, 30);
+    }
+  }
+  form->Show();
+  Application->ProcessMessages();
+  const auto firstPaint = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("paint", 0) == 0; });
+  ASSERT_NE(firstPaint, log.end());
+  const std::vector<std::string> prepared(log.begin(), firstPaint);
+  EXPECT_EQ(std::count_if(firstPaint, log.end(), [](const std::string& e) { return e.rfind("prepare", 0) == 0; }), 0);
+  for (const char* name : {"A", "A1", "A2", "B", "B1", "B2"})
+    EXPECT_EQ(std::count(prepared.begin(), prepared.end(), std::string("prepare ") + name), 1) << name;
+  auto at = [&](const char* name) {
+    return std::find(prepared.begin(), prepared.end(), std::string("prepare ") + name) - prepared.begin();
+  };
+  EXPECT_LT(at("A"), at("A1"));
+  EXPECT_LT(at("A1"), at("A2"));
+  EXPECT_LT(at("B"), at("B1"));
+  EXPECT_LT(at("B1"), at("B2"));
+
+  // A later turn: only the block the paint reaches is prepared again, before the paint.
+  log.clear();
+  blocks[1][0]->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"again B1", "paint B", "paint B1"}));
+}
+
+// What a surface shows beneath a windowless child, painted on its own, is the surface's
+// own device pixels there once painted without the child and those after it, at every
+// ratio, a fractional one included.
+TEST_F(SurfacePaint, PaintBeneathGivesTheSurfacesPixelsUnderAChild) {
+  for (double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    Control->SetControlStyle(Control->ControlStyle() - TControlStyle{csOpaque});
+    Control->SetColor(clTeal);
+    AddBlock(Bounds(15, 12, 11, 9), clRed, false);
+    AddBlock(Bounds(7, 5, 9, 13), clYellow, true);
+    TBlock* child = AddBlock(Bounds(9, 11, 17, 13), clBlue, false);
+    TBlock* after = AddBlock(Bounds(20, 20, 10, 10), clLime, false);
+    Session.Platform().SetPixelRatio(ratio);
+    ShowAndPaint();
+    TBitmap beneath;
+    Control->PaintBeneath(*child, beneath);
+    EXPECT_EQ(beneath.PixelRatio(), ratio);
+    EXPECT_EQ(beneath.Width(), 17);
+
+    child->SetVisible(false);
+    after->SetVisible(false);
+    Control->PaintSurfaceFully();
+    const TBitmap& surface = *Control->Surface();
+    const int x0 = DeviceCoord(child->Left(), ratio), y0 = DeviceCoord(child->Top(), ratio);
+    int wrong = 0, colours = 0;
+    for (int y = 0; y < beneath.PixelHeight(); ++y)
+      for (int x = 0; x < beneath.PixelWidth(); ++x) {
+        const std::uint32_t want = surface.Bits()[(y0 + y) * surface.PixelWidth() + x0 + x];
+        wrong += beneath.Bits()[y * beneath.PixelWidth() + x] != want;
+        colours += want == ColorToPixel(clRed) || want == ColorToPixel(clYellow);
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(colours, 0);  // the blocks before the child are part of it
+    for (int i = Control->ControlCount() - 1; i >= 0; --i) delete Control->Controls(i);
+  }
 }
