@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <unordered_map>
 
 #include "backends/qt/QtFormHandle.h"
@@ -31,18 +32,6 @@ QAccessible::Role RoleOf(TAccessRole role) {
 
 const QString& ActionText(TAccessAction action) {
   return action == aaToggle ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction();
-}
-
-// The windowless children of a container that describe themselves, in child order.
-std::vector<TControl*> WindowlessChildren(TWinControl* control) {
-  std::vector<TControl*> list;
-  if (!control) return list;
-  for (int i = 0; i < control->ControlCount(); ++i) {
-    TControl* c = control->Controls(i);
-    if (dynamic_cast<TWinControl*>(c)) continue;
-    if (c->AccessInfo().Role != arNone) list.push_back(c);
-  }
-  return list;
 }
 
 TQtSurfaceWidget* SurfaceOf(TWinControl* control) {
@@ -190,7 +179,7 @@ QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control) {
   return object;
 }
 
-// ---- a surface: the windowless children first, then the widget's own -------------------------
+// ---- a surface: its control's children in the core's order -----------------------------------
 
 class TQtSurfaceAccessible : public QAccessibleWidget {
  public:
@@ -216,16 +205,11 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is nothing a
-  // reader should see.
-  int childCount() const override { return static_cast<int>(Windowless().size()) + WidgetChildCount(); }
+  int childCount() const override { return static_cast<int>(Children().size()); }
 
   QAccessibleInterface* child(int index) const override {
-    const std::vector<TControl*> list = Windowless();
-    const int n = static_cast<int>(list.size());
-    if (index < 0) return nullptr;
-    if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
-    return index - n < WidgetChildCount() ? WidgetChild(index - n) : nullptr;
+    const std::vector<TChild> list = Children();
+    return index >= 0 && index < static_cast<int>(list.size()) ? Object(list[static_cast<size_t>(index)]) : nullptr;
   }
 
   QAccessible::State state() const override {
@@ -239,47 +223,66 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child && child->object() == Surface()->ItemFocus()) return -1;
-    const std::vector<TControl*> list = Windowless();
-    if (const auto* own = dynamic_cast<const TQtControlAccessible*>(child)) {
-      if (own->Surface() != Surface()) return -1;
-      for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == own->Control()) return static_cast<int>(i);
-      return -1;
-    }
-    int i = QAccessibleWidget::indexOfChild(child);
-    if (i < 0) return -1;
-    if (const int holder = HolderIndex(); holder >= 0 && i > holder) --i;
-    return i + static_cast<int>(list.size());
+    if (!child) return -1;
+    const auto* own = dynamic_cast<const TQtControlAccessible*>(child);
+    if (own && own->Surface() != Surface()) return -1;
+    const std::vector<TChild> list = Children();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (own ? !list[i].Widget && list[i].Control == own->Control() : list[i].Widget && list[i].Widget == child->object())
+        return static_cast<int>(i);
+    return -1;
   }
 
+  // The core finds the child (TWinControl::AccessChildAt): windowed children above
+  // windowless ones, later siblings above earlier ones.
   QAccessibleInterface* childAt(int x, int y) const override {
-    // Windowed children lie above windowless ones, later siblings above earlier ones.
-    if (QAccessibleInterface* widgetChild = QAccessibleWidget::childAt(x, y)) return widgetChild;
-    const std::vector<TControl*> list = Windowless();
+    TWinControl* c = Surface()->Control();
+    if (!c || !Application) return nullptr;
     const QPoint p = Surface()->mapFromGlobal(QPoint(x, y));
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      TControl* c = *it;
-      if (c->Visible() && PtInRect(c->BoundsRect(), TPoint{p.x(), p.y()})) return ObjectOf(Surface(), c);
-    }
+    TControl* found = c->AccessChildAt(TPoint{p.x(), p.y()});
+    for (const TChild& child : found ? Children() : std::vector<TChild>{})
+      if (child.Control == found) return Object(child);
     return nullptr;
   }
 
  private:
-  // Where the holder of the items' focus stands among the widget's children, or -1.
-  int HolderIndex() const {
+  // A child as a reader sees it: a windowless control of the surface's control (Widget
+  // nullptr), a windowed one by its widget, or a widget no control stands for (Control
+  // nullptr).
+  struct TChild {
+    TControl* Control;
+    QWidget* Widget;
+  };
+
+  // The children in the core's order (TWinControl::AccessChildren), then the surface's
+  // widgets no child control has, in Qt's order. The holder of the items' focus
+  // (TQtItemFocusWidget) is left out: it is nothing a reader should see.
+  std::vector<TChild> Children() const {
+    std::vector<TChild> list;
+    TWinControl* c = Surface()->Control();
+    if (c && Application)
+      for (TControl* child : c->AccessChildren()) {
+        auto* windowed = dynamic_cast<TWinControl*>(child);
+        QWidget* widget = windowed ? NativeWidget(windowed) : nullptr;
+        if (!windowed)
+          list.push_back({child, nullptr});
+        else if (widget && widget->parentWidget() == Surface())
+          list.push_back({child, widget});
+      }
     QWidget* holder = Surface()->ItemFocus();
-    for (int i = 0, n = QAccessibleWidget::childCount(); holder && i < n; ++i)
-      if (QAccessibleInterface* c = QAccessibleWidget::child(i); c && c->object() == holder) return i;
-    return -1;
+    for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+      QAccessibleInterface* widgetChild = QAccessibleWidget::child(i);
+      QObject* object = widgetChild ? widgetChild->object() : nullptr;
+      if (!object || object == holder) continue;
+      if (std::none_of(list.begin(), list.end(), [object](const TChild& known) { return known.Widget == object; }))
+        if (auto* widget = qobject_cast<QWidget*>(object)) list.push_back({nullptr, widget});
+    }
+    return list;
   }
-  int WidgetChildCount() const { return QAccessibleWidget::childCount() - (HolderIndex() >= 0 ? 1 : 0); }
-  // The widget's children without the holder.
-  QAccessibleInterface* WidgetChild(int index) const {
-    const int holder = HolderIndex();
-    return QAccessibleWidget::child(holder >= 0 && index >= holder ? index + 1 : index);
+
+  QAccessibleInterface* Object(const TChild& child) const {
+    return child.Widget ? QAccessible::queryAccessibleInterface(child.Widget) : ObjectOf(Surface(), child.Control);
   }
-  std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
 };
 
 // ---- a window: a frame for the main form, a dialog for the others ----------------------------
