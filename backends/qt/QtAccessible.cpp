@@ -417,6 +417,8 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
   if (!gPlatform || !control) return;
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
     if (change == acDescription) DescribeWidgetLater(windowed);
+    if (change == acName && !dynamic_cast<TCustomForm*>(windowed))
+      SetAccessibleName(NativeWidget(windowed), ToQString(windowed->AccessInfo().Name));
     return;
   }
   if (!QAccessible::isActive()) return;

@@ -145,6 +145,15 @@ selectors = descendants(popup, lambda a: "RS232" in (a.name or "") and "RS422/RS
 check(len(selectors) == 1, f"one selector named from its end labels: {[s.name for s in selectors]}")
 combo = next(iter(descendants(popup, lambda a: a.getRoleName() == "combo box")), None)
 check(combo is not None, "the mode list is in the popup")
+# The list is named by its current mode (as Qt names a combo box) and labelled "Mode"; the
+# label points back at it.
+labelled_by = [r for r in (combo.getRelationSet() if combo else []) if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+mode_label = labelled_by[0].getTarget(0) if len(labelled_by) == 1 and labelled_by[0].getNTargets() == 1 else None
+check(mode_label is not None and mode_label.name == "Mode" and mode_label.getRoleName() == "label",
+      f'the mode list is labelled by "Mode": {[(t.name, t.getRoleName()) for t in (mode_label,) if t]}')
+label_for = [r.getTarget(i) for r in (mode_label.getRelationSet() if mode_label else [])
+             if r.getRelationType() == pyatspi.RELATION_LABEL_FOR for i in range(r.getNTargets())]
+check([t.getRoleName() for t in label_for] == ["combo box"], 'the label "Mode" is the mode list\'s')
 if len(jumpers) != 5 or len(selectors) != 1 or combo is None:
     sys.exit(1)
 selector = selectors[0]

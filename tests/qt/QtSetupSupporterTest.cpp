@@ -131,6 +131,24 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
     if (panel->child(i)->text(QAccessible::Name) == "RS485 TERM" && panel->child(i)->role() == QAccessible::CheckBox)
       term = panel->child(i);
   ASSERT_TRUE(term);  // beside the label of the same text
+  EXPECT_EQ(panel->childAt(term->rect().center().x(), term->rect().center().y()), term);
+
+  // The mode list is named by a label among the panel's children (Qt names a combo box by
+  // its current text, and what it is for by its labels).
+  QWidget* comboWidget = NativeWidget(MainForm->modeCOMBO);
+  QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(comboWidget);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+  const QPoint comboCentre = comboWidget->mapToGlobal(comboWidget->rect().center());
+  EXPECT_EQ(panel->childAt(comboCentre.x(), comboCentre.y()), combo);
+  const auto comboLabels = combo->relations(QAccessible::Label);
+  ASSERT_EQ(comboLabels.size(), 1);
+  QAccessibleInterface* modeLabel = comboLabels.front().first;
+  EXPECT_EQ(modeLabel->text(QAccessible::Name), "Mode");
+  EXPECT_EQ(modeLabel->relations(QAccessible::Labelled).value(0).first, combo);
+  EXPECT_GE(panel->indexOfChild(modeLabel), 0);
+  EXPECT_EQ(panel->indexOfChild(modeLabel), panel->childCount() - 1);
+  EXPECT_EQ(panel->child(panel->indexOfChild(combo)), combo);
   EXPECT_FALSE(term->state().checked);
   term->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(term->state().checked);
