@@ -1,6 +1,7 @@
 #include "backends/qt/QtAccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
@@ -300,6 +301,53 @@ class TQtWindowAccessible : public QAccessibleWidget {
   }
 };
 
+// ---- the application: its windows, without the one made ahead ---------------------------------
+
+// Qt's own object lists every top-level window that has a native window. The window made
+// ahead for the next popup (TQtPlatform::TakeSpareWindow) has one long before a form takes
+// it; until then it is left out, so a reader never finds a hidden window without a name.
+// Otherwise as Qt's: the windows that are not menus, the application's name.
+class TQtApplicationAccessible : public QAccessibleObject {
+ public:
+  TQtApplicationAccessible() : QAccessibleObject(qApp) {}
+
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  int childCount() const override { return static_cast<int>(Windows().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QObjectList list = Windows();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() ? static_cast<int>(Windows().indexOf(child->object())) : -1;
+  }
+  QAccessibleInterface* focusChild() const override {
+    QWindow* focus = QGuiApplication::focusWindow();
+    return focus ? focus->accessibleRoot() : nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QGuiApplication::applicationName();
+    if (t == QAccessible::Description) return QGuiApplication::applicationFilePath();
+    return QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Application; }
+  QAccessible::State state() const override { return QAccessible::State(); }
+
+ private:
+  static QObjectList Windows() {
+    QObjectList list;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->type() == Qt::Popup || window->type() == Qt::Desktop) continue;
+      QAccessibleInterface* root = window->accessibleRoot();
+      QObject* object = root ? root->object() : nullptr;
+      if (!object) continue;
+      if (auto* form = dynamic_cast<TQtFormWindow*>(object); form && !form->Handle()) continue;
+      list.append(object);
+    }
+    return list;
+  }
+};
+
 // The holder of a surface's items' focus: never itself focused to a reader (the focused
 // item is), and not among the surface's children.
 class TQtItemFocusAccessible : public QAccessibleWidget {
@@ -315,6 +363,7 @@ class TQtItemFocusAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (!gPlatform) return nullptr;
+  if (object == qApp) return new TQtApplicationAccessible;
   if (auto* holder = dynamic_cast<TQtItemFocusWidget*>(object)) return new TQtItemFocusAccessible(holder);
   if (auto* window = dynamic_cast<TQtFormWindow*>(object)) return new TQtWindowAccessible(window);
   if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(object)) return new TQtSurfaceAccessible(surface);
@@ -407,6 +456,12 @@ void RemoveQtAccessibility() {
   gAnnouncement = 0;
   while (!Objects().empty()) Forget(Objects().begin()->first);
   gPlatform = nullptr;
+}
+
+void QtAccessWindowTaken(QWidget* window) {
+  if (!window || !QAccessible::isActive()) return;
+  QAccessibleEvent event(window, QAccessible::ObjectCreated);
+  QAccessible::updateAccessibility(&event);
 }
 
 void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates states) {

@@ -99,6 +99,17 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=False)
 
 
+def unmapped_windows():
+    """How many of the program's X windows are not mapped (a window made ahead for a popup)."""
+    ids = subprocess.run(["xdotool", "search", "--pid", str(PID)], capture_output=True, text=True).stdout.split()
+    return sum("IsUnMapped" in subprocess.run(["xwininfo", "-id", i], capture_output=True, text=True).stdout
+               for i in ids)
+
+
+def windows_on_bus():
+    return sorted((w.name, w.getRoleName(), states(w).contains(pyatspi.STATE_SHOWING)) for w in app)
+
+
 app = wait_for(the_app)
 if not check(app is not None, "the program is on the accessibility bus"):
     sys.exit(1)
@@ -108,6 +119,11 @@ check(main is not None, 'the main window "Setup" is shown')
 check(main is not None and main.getRoleName() == "frame", "the main window is a frame")
 help_window = wait_for(lambda: next((w for w in app if w.name == "Instructions for Settings utility"), None))
 check(help_window is not None and help_window.getRoleName() == "dialog", "the help window is a dialog")
+# The window the program makes ahead for the first popup (kept unmapped) is not on the bus
+# until a popup takes it: the application's children are the windows it shows.
+check(wait_for(lambda: unmapped_windows() > 0, 10), "a window is made ahead for the first popup")
+shown = [("Instructions for Settings utility", "dialog", True), ("Setup", "frame", True)]
+check(windows_on_bus() == shown, f"before the first popup the windows on the bus are the shown ones: {windows_on_bus()}")
 
 board = wait_for(lambda: descendants(main, lambda a: a.name == "Corvel-2 board")[0] if main else None)
 check(board is not None and board.getRoleName() == "image", 'the board picture is an image "Corvel-2 board"')
@@ -136,6 +152,10 @@ check(wait_for(lambda: heard("object:state-changed:checked", "Mode Settings", 1)
 check(wait_for(lambda: heard("object:state-changed:selected", "Mode Settings", 1), 5), "the lit marker is announced")
 for w in app:
     check(w.getRoleName() != "filler", f'window "{w.name}" is a {w.getRoleName()}')
+# The next popup's window is made ahead in its turn, and stays off the bus as well.
+check(wait_for(lambda: unmapped_windows() > 0, 10), "a window is made ahead for the next popup")
+shown = sorted(shown + [("Mode Settings", "dialog", True)])
+check(windows_on_bus() == shown, f"with the popup shown the windows on the bus are the shown ones: {windows_on_bus()}")
 if popup is None:
     sys.exit(1)
 
