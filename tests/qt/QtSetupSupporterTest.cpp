@@ -20,6 +20,7 @@
 #include "setupctrls/TwoJumper.h"
 #include "setupctrls/HelpForm.h"
 #include "setupctrls/PopupForm.h"
+#include "backends/qt/QtFormHandle.h"
 #include "backends/qt/QtHandles.h"
 #include "backends/qt/QtPlatform.h"
 #include "tests/qt/QtTestSupport.h"
@@ -153,6 +154,24 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
   term->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(term->state().checked);
   EXPECT_EQ(MainForm->modeCOMBO->ItemIndex(), 5);
+}
+
+// A form window without its form, as the one made ahead for the next popup is, has a
+// native window but is not among the application's windows on the bus: a reader would find
+// a hidden window without a name.
+TEST_F(QtSupporter, AFormWindowWithoutItsFormIsNotOnTheBus) {
+  ASSERT_TRUE(SpinUntil([&] { return NativeWidget(MainForm) && NativeWidget(MainForm)->isVisible(); }));
+  QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->role(), QAccessible::Application);
+  TQtFormWindow spare(nullptr, NativeWidget(MainForm), TQtFormHandle::FlagsFor(bsSizeToolWin, fsStayOnTop));
+  spare.winId();
+  QObjectList windows;
+  for (int i = 0; i < app->childCount(); ++i) windows << app->child(i)->object();
+  EXPECT_TRUE(windows.contains(NativeWidget(MainForm)));
+  EXPECT_FALSE(windows.contains(&spare));
+  EXPECT_EQ(app->indexOfChild(QAccessible::queryAccessibleInterface(&spare)), -1);
+  for (int i = 0; i < app->childCount(); ++i) EXPECT_EQ(app->indexOfChild(app->child(i)), i);
 }
 
 // The popup from the keyboard in Qt: from the panel the popup focuses, Tab goes to the mode
