@@ -87,7 +87,10 @@ void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
 }
 
 void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {
-  if (dynamic_cast<const TComboBox*>(&child)) info.Description = JumperPattern();
+  if (dynamic_cast<const TComboBox*>(&child)) {
+    info.Name = "Mode";
+    info.Description = JumperPattern();
+  }
   // A label names the jumpers it stands beside, so a reader reads it with them only.
   if (child.ClassNameIs("TLabel"))
     for (int i = 0; i < ControlCount(); ++i) {

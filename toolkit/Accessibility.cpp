@@ -41,6 +41,15 @@ bool TApplication::AccessActionRequested(TControl* control, TAccessAction action
   return control->DoAccessAction(action);
 }
 
+std::vector<TControl*> TWinControl::AccessChildren() const {
+  std::vector<TControl*> list;
+  for (TControl* c : FControls)
+    if (c->AccessInfo().Role != arNone) list.push_back(c);
+  list.insert(list.end(), FWinControls.begin(), FWinControls.end());
+  return list;
+}
+
+TControl* TWinControl::AccessChildAt(TPoint p) const { return ChildAtPos(p, true, true); }
 
 // ---- the keyboard focus among windowless children ----------------------------------------------
 

@@ -313,17 +313,24 @@ bool TWinControl::ContainsControl(const TControl* control) const {
   return false;
 }
 
-TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) {
-  for (size_t i = FWinControls.size(); i-- > 0;) {
-    TWinControl* c = FWinControls[i];
-    if (c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), p))
-      return c->FindControlAt(Point(p.X - c->Left(), p.Y - c->Top()), allowDisabled);
-  }
+TControl* TWinControl::ChildAtPos(TPoint p, bool allowDisabled, bool accessibleOnly) const {
+  const auto takes = [&](const TControl* c) {
+    return c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), p);
+  };
+  for (size_t i = FWinControls.size(); i-- > 0;)
+    if (takes(FWinControls[i])) return FWinControls[i];
   for (size_t i = FControls.size(); i-- > 0;) {
     TControl* c = FControls[i];
-    if (c->Visible() && (allowDisabled || c->Enabled()) && PtInRect(c->BoundsRect(), p)) return c;
+    if (takes(c) && (!accessibleOnly || c->AccessInfo().Role != arNone)) return c;
   }
   return nullptr;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) {
+  TControl* c = ChildAtPos(p, allowDisabled, false);
+  if (auto* windowed = dynamic_cast<TWinControl*>(c))
+    return windowed->FindControlAt(Point(p.X - c->Left(), p.Y - c->Top()), allowDisabled);
+  return c;
 }
 
 TControl* TWinControl::FindControlAt(TPoint p, bool allowDisabled) {

@@ -296,6 +296,16 @@ class TWinControl : public TControl {
   virtual void DescribeChildAccess(const TControl& child, TAccessInfo& info) const {}
   // A child's description changed (TControl::AccessChanged), after the platform was told.
   virtual void ChildAccessChanged(TControl& child, TAccessChange change) {}
+  // The children a screen reader is shown, in child order (as Controls gives them): the
+  // windowless ones that describe themselves (a role other than arNone), then every
+  // windowed one. Hidden children stay in the list and read as hidden, so the list does not
+  // change while they show and hide.
+  std::vector<TControl*> AccessChildren() const;
+  // The child of AccessChildren a screen reader finds at a client point, found as
+  // ControlAtPos finds a control: visible children only, disabled ones too, windowed
+  // children above windowless ones, later siblings above earlier ones; nullptr where none
+  // lies. Only the child itself: a reader asks it in turn for its own children.
+  TControl* AccessChildAt(TPoint clientPoint) const;
   // ---- the keyboard focus among windowless children ----
   // The windowless child that holds the keyboard focus while this control has it, or
   // nullptr. Only the keyboard gives it (TApplication::ItemFocusTabbed, ItemKeyPressed); a
@@ -431,6 +441,10 @@ class TWinControl : public TControl {
   friend class TControl;
 
  private:
+  // The topmost visible child at a client point (windowed children above windowless ones,
+  // later siblings above earlier ones); disabled ones only with allowDisabled, windowless
+  // ones without a role for a screen reader not with accessibleOnly.
+  TControl* ChildAtPos(TPoint clientPoint, bool allowDisabled, bool accessibleOnly) const;
   void AddDirtyRect(const TRect& r);
   void ClearDirty();
   void SetAllDirty();

@@ -1,10 +1,12 @@
 #include "backends/qt/QtAccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <unordered_map>
 
 #include "backends/qt/QtFormHandle.h"
@@ -31,18 +33,6 @@ QAccessible::Role RoleOf(TAccessRole role) {
 
 const QString& ActionText(TAccessAction action) {
   return action == aaToggle ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction();
-}
-
-// The windowless children of a container that describe themselves, in child order.
-std::vector<TControl*> WindowlessChildren(TWinControl* control) {
-  std::vector<TControl*> list;
-  if (!control) return list;
-  for (int i = 0; i < control->ControlCount(); ++i) {
-    TControl* c = control->Controls(i);
-    if (dynamic_cast<TWinControl*>(c)) continue;
-    if (c->AccessInfo().Role != arNone) list.push_back(c);
-  }
-  return list;
 }
 
 TQtSurfaceWidget* SurfaceOf(TWinControl* control) {
@@ -193,7 +183,7 @@ QAccessibleInterface* ObjectOf(TQtSurfaceWidget* surface, TControl* control) {
   return object;
 }
 
-// ---- a surface: the windowless children first, then the widget's own -------------------------
+// ---- a surface: its control's children in the core's order -----------------------------------
 
 class TQtSurfaceAccessible : public QAccessibleWidget {
  public:
@@ -219,16 +209,11 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  // The holder of the items' focus (TQtItemFocusWidget) is left out: it is nothing a
-  // reader should see.
-  int childCount() const override { return static_cast<int>(Windowless().size()) + WidgetChildCount(); }
+  int childCount() const override { return static_cast<int>(Children().size()); }
 
   QAccessibleInterface* child(int index) const override {
-    const std::vector<TControl*> list = Windowless();
-    const int n = static_cast<int>(list.size());
-    if (index < 0) return nullptr;
-    if (index < n) return ObjectOf(Surface(), list[static_cast<size_t>(index)]);
-    return index - n < WidgetChildCount() ? WidgetChild(index - n) : nullptr;
+    const std::vector<TChild> list = Children();
+    return index >= 0 && index < static_cast<int>(list.size()) ? Object(list[static_cast<size_t>(index)]) : nullptr;
   }
 
   QAccessible::State state() const override {
@@ -242,47 +227,66 @@ class TQtSurfaceAccessible : public QAccessibleWidget {
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (child && child->object() == Surface()->ItemFocus()) return -1;
-    const std::vector<TControl*> list = Windowless();
-    if (const auto* own = dynamic_cast<const TQtControlAccessible*>(child)) {
-      if (own->Surface() != Surface()) return -1;
-      for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == own->Control()) return static_cast<int>(i);
-      return -1;
-    }
-    int i = QAccessibleWidget::indexOfChild(child);
-    if (i < 0) return -1;
-    if (const int holder = HolderIndex(); holder >= 0 && i > holder) --i;
-    return i + static_cast<int>(list.size());
+    if (!child) return -1;
+    const auto* own = dynamic_cast<const TQtControlAccessible*>(child);
+    if (own && own->Surface() != Surface()) return -1;
+    const std::vector<TChild> list = Children();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (own ? !list[i].Widget && list[i].Control == own->Control() : list[i].Widget && list[i].Widget == child->object())
+        return static_cast<int>(i);
+    return -1;
   }
 
+  // The core finds the child (TWinControl::AccessChildAt): windowed children above
+  // windowless ones, later siblings above earlier ones.
   QAccessibleInterface* childAt(int x, int y) const override {
-    // Windowed children lie above windowless ones, later siblings above earlier ones.
-    if (QAccessibleInterface* widgetChild = QAccessibleWidget::childAt(x, y)) return widgetChild;
-    const std::vector<TControl*> list = Windowless();
+    TWinControl* c = Surface()->Control();
+    if (!c || !Application) return nullptr;
     const QPoint p = Surface()->mapFromGlobal(QPoint(x, y));
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      TControl* c = *it;
-      if (c->Visible() && PtInRect(c->BoundsRect(), TPoint{p.x(), p.y()})) return ObjectOf(Surface(), c);
-    }
+    TControl* found = c->AccessChildAt(TPoint{p.x(), p.y()});
+    for (const TChild& child : found ? Children() : std::vector<TChild>{})
+      if (child.Control == found) return Object(child);
     return nullptr;
   }
 
  private:
-  // Where the holder of the items' focus stands among the widget's children, or -1.
-  int HolderIndex() const {
+  // A child as a reader sees it: a windowless control of the surface's control (Widget
+  // nullptr), a windowed one by its widget, or a widget no control stands for (Control
+  // nullptr).
+  struct TChild {
+    TControl* Control;
+    QWidget* Widget;
+  };
+
+  // The children in the core's order (TWinControl::AccessChildren), then the surface's
+  // widgets no child control has, in Qt's order. The holder of the items' focus
+  // (TQtItemFocusWidget) is left out: it is nothing a reader should see.
+  std::vector<TChild> Children() const {
+    std::vector<TChild> list;
+    TWinControl* c = Surface()->Control();
+    if (c && Application)
+      for (TControl* child : c->AccessChildren()) {
+        auto* windowed = dynamic_cast<TWinControl*>(child);
+        QWidget* widget = windowed ? NativeWidget(windowed) : nullptr;
+        if (!windowed)
+          list.push_back({child, nullptr});
+        else if (widget && widget->parentWidget() == Surface())
+          list.push_back({child, widget});
+      }
     QWidget* holder = Surface()->ItemFocus();
-    for (int i = 0, n = QAccessibleWidget::childCount(); holder && i < n; ++i)
-      if (QAccessibleInterface* c = QAccessibleWidget::child(i); c && c->object() == holder) return i;
-    return -1;
+    for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+      QAccessibleInterface* widgetChild = QAccessibleWidget::child(i);
+      QObject* object = widgetChild ? widgetChild->object() : nullptr;
+      if (!object || object == holder) continue;
+      if (std::none_of(list.begin(), list.end(), [object](const TChild& known) { return known.Widget == object; }))
+        if (auto* widget = qobject_cast<QWidget*>(object)) list.push_back({nullptr, widget});
+    }
+    return list;
   }
-  int WidgetChildCount() const { return QAccessibleWidget::childCount() - (HolderIndex() >= 0 ? 1 : 0); }
-  // The widget's children without the holder.
-  QAccessibleInterface* WidgetChild(int index) const {
-    const int holder = HolderIndex();
-    return QAccessibleWidget::child(holder >= 0 && index >= holder ? index + 1 : index);
+
+  QAccessibleInterface* Object(const TChild& child) const {
+    return child.Widget ? QAccessible::queryAccessibleInterface(child.Widget) : ObjectOf(Surface(), child.Control);
   }
-  std::vector<TControl*> Windowless() const { return Application ? WindowlessChildren(Surface()->Control()) : std::vector<TControl*>{}; }
 };
 
 // ---- a window: a frame for the main form, a dialog for the others ----------------------------
@@ -297,6 +301,53 @@ class TQtWindowAccessible : public QAccessibleWidget {
     // dialog from the start, so a reader never sees its role change.
     if (!handle || !Application) return QAccessible::Dialog;
     return RoleOf(handle->Form()->AccessInfo().Role);
+  }
+};
+
+// ---- the application: its windows, without the one made ahead ---------------------------------
+
+// Qt's own object lists every top-level window that has a native window. The window made
+// ahead for the next popup (TQtPlatform::TakeSpareWindow) has one long before a form takes
+// it; until then it is left out, so a reader never finds a hidden window without a name.
+// Otherwise as Qt's: the windows that are not menus, the application's name.
+class TQtApplicationAccessible : public QAccessibleObject {
+ public:
+  TQtApplicationAccessible() : QAccessibleObject(qApp) {}
+
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  int childCount() const override { return static_cast<int>(Windows().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QObjectList list = Windows();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() ? static_cast<int>(Windows().indexOf(child->object())) : -1;
+  }
+  QAccessibleInterface* focusChild() const override {
+    QWindow* focus = QGuiApplication::focusWindow();
+    return focus ? focus->accessibleRoot() : nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QGuiApplication::applicationName();
+    if (t == QAccessible::Description) return QGuiApplication::applicationFilePath();
+    return QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Application; }
+  QAccessible::State state() const override { return QAccessible::State(); }
+
+ private:
+  static QObjectList Windows() {
+    QObjectList list;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->type() == Qt::Popup || window->type() == Qt::Desktop) continue;
+      QAccessibleInterface* root = window->accessibleRoot();
+      QObject* object = root ? root->object() : nullptr;
+      if (!object) continue;
+      if (auto* form = dynamic_cast<TQtFormWindow*>(object); form && !form->Handle()) continue;
+      list.append(object);
+    }
+    return list;
   }
 };
 
@@ -315,6 +366,7 @@ class TQtItemFocusAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (!gPlatform) return nullptr;
+  if (object == qApp) return new TQtApplicationAccessible;
   if (auto* holder = dynamic_cast<TQtItemFocusWidget*>(object)) return new TQtItemFocusAccessible(holder);
   if (auto* window = dynamic_cast<TQtFormWindow*>(object)) return new TQtWindowAccessible(window);
   if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(object)) return new TQtSurfaceAccessible(surface);
@@ -409,6 +461,12 @@ void RemoveQtAccessibility() {
   gPlatform = nullptr;
 }
 
+void QtAccessWindowTaken(QWidget* window) {
+  if (!window || !QAccessible::isActive()) return;
+  QAccessibleEvent event(window, QAccessible::ObjectCreated);
+  QAccessible::updateAccessibility(&event);
+}
+
 void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates states) {
   if (change == acDestroyed) {
     Forget(control);
@@ -417,6 +475,8 @@ void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates stat
   if (!gPlatform || !control) return;
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
     if (change == acDescription) DescribeWidgetLater(windowed);
+    if (change == acName && !dynamic_cast<TCustomForm*>(windowed))
+      SetAccessibleName(NativeWidget(windowed), ToQString(windowed->AccessInfo().Name));
     return;
   }
   if (!QAccessible::isActive()) return;

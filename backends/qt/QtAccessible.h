@@ -14,6 +14,11 @@ class TQtPlatform;
 // Installs Qt's accessibility factory for the program's windows and surfaces.
 void InstallQtAccessibility(TQtPlatform& platform);
 void RemoveQtAccessibility();
+class QWidget;
+
+// A window that was kept off the bus (the one made ahead for the next popup) has been taken
+// by a form: it is among the application's windows from now on, and the bus is told.
+void QtAccessWindowTaken(QWidget* window);
 // Passes a change of a control's description on to the bus, when assistive technology
 // listens; acDestroyed forgets the control's object.
 void QtAccessChanged(TControl* control, TAccessChange change, TAccessStates states);

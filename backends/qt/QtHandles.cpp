@@ -6,10 +6,12 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QSet>
 #include <cmath>
@@ -112,7 +114,11 @@ void TQtWindowHandle::Adopt(QWidget* widget, IWindowHandle* parent) {
   if (container && widget->parentWidget() != container) widget->setParent(container);
   widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(FControl)));
   widget->setFont(ToQFont(FControl->Font()));
-  if (!dynamic_cast<TCustomForm*>(FControl)) SetAccessibleDescription(widget, ToQString(FControl->AccessInfo().Description));
+  if (!dynamic_cast<TCustomForm*>(FControl)) {
+    const TAccessInfo info = FControl->AccessInfo();
+    SetAccessibleDescription(widget, ToQString(info.Description));
+    SetAccessibleName(widget, ToQString(info.Name));
+  }
   BoundsChanged();
   EnabledChanged();
   VisibleChanged();
@@ -185,6 +191,45 @@ void SetAccessibleDescription(QWidget* widget, const QString& description) {
   // its text): the field is named with the description.
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
     if (combo->lineEdit()->accessibleName() != description) combo->lineEdit()->setAccessibleName(description);
+}
+
+namespace {
+// Ties the label that names a combo box to it: a child of the combo box, which takes the
+// label along when it goes.
+class TQtNameLabelLink : public QObject {
+ public:
+  explicit TQtNameLabelLink(QComboBox* combo) : QObject(combo) { setObjectName(kName); }
+  ~TQtNameLabelLink() override {
+    if (Label) Label->deleteLater();
+  }
+  static constexpr char kName[] = "settingsNameLabelLink";
+  QPointer<QLabel> Label;
+};
+}  // namespace
+
+void SetAccessibleName(QWidget* widget, const QString& name) {
+  if (!widget) return;
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+  auto* combo = qobject_cast<QComboBox*>(widget);
+  if (!combo) return;
+  auto* link = dynamic_cast<TQtNameLabelLink*>(
+      combo->findChild<QObject*>(TQtNameLabelLink::kName, Qt::FindDirectChildrenOnly));
+  if (name.isEmpty() || !combo->parentWidget()) {
+    delete link;
+    return;
+  }
+  if (!link) link = new TQtNameLabelLink(combo);
+  if (!link->Label) {
+    // A sibling of the combo box: Qt looks for its labels among them.
+    link->Label = new QLabel(combo->parentWidget());
+    link->Label->hide();
+    link->Label->setBuddy(combo);
+  }
+  if (link->Label->parentWidget() != combo->parentWidget()) {
+    link->Label->setParent(combo->parentWidget());
+    link->Label->hide();
+  }
+  if (link->Label->text() != name) link->Label->setText(name);
 }
 
 void ApplyTabOrder(TCustomForm* form) {

@@ -98,6 +98,11 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
 // box, as its edit field's name too: a reader follows the field while the choice changes).
 // Qt tells the bus when it changed.
 void SetAccessibleDescription(QWidget* widget, const QString& description);
+// Sets the name a screen reader reads for a control's widget (empty: the widget's own).
+// Qt names a combo box on Linux by its current text and takes what the list is for from
+// the label whose buddy it is (the bus's labelled-by): a combo box gets a label of that
+// name beside it, never shown. Called again when the widget moves to another parent.
+void SetAccessibleName(QWidget* widget, const QString& name);
 
 // Shows the surface of a windowed container: paints it through the core when it is dirty,
 // then copies it to the screen. Mouse presses and releases go to the core.

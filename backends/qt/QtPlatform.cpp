@@ -324,6 +324,7 @@ TQtFormWindow* TQtPlatform::TakeSpareWindow(TQtFormHandle* handle, QWidget* pare
   TQtFormWindow* window = FSpare;
   FSpare = nullptr;
   window->Attach(handle);
+  QtAccessWindowTaken(window);
   // The next one is made once the window just taken is on the screen and painted, when the
   // pause ends: left to a later idle moment, it would be made in the middle of the next
   // hover.

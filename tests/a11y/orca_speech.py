@@ -113,11 +113,15 @@ try:
     check(speech.wait(contains(pattern(*MODES[0][1:])), mark) is not None,
           "the opened popup tells the pattern of RS 232 Mode")
 
-    # Tab reaches the mode list; each Down chooses the next mode, and Orca speaks the
-    # mode's name, then the pattern the drawing shows for it.
+    # Tab reaches the mode list, read by its label, then the mode it shows; each Down
+    # chooses the next mode, and Orca speaks the mode's name, then the pattern the drawing
+    # shows for it.
     mark = speech.mark()
     key("Tab")
-    check(speech.wait(contains("RS 232 Mode editable combo box"), mark) is not None, "Tab reaches the mode list")
+    label = speech.wait(lambda s: s.rstrip(".") == "Mode editable combo box", mark)
+    value = speech.wait(lambda s: s.rstrip(".") == MODES[0][0], label + 1) if label is not None else None
+    check(label is not None and value is not None,
+          f'Tab reaches the mode list: "Mode editable combo box", then "{MODES[0][0]}"; Orca said {speech.since(mark)}')
     for name, closed, side in MODES[1:]:
         mark = speech.mark()
         key("Down")

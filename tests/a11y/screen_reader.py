@@ -99,6 +99,17 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=False)
 
 
+def unmapped_windows():
+    """How many of the program's X windows are not mapped (a window made ahead for a popup)."""
+    ids = subprocess.run(["xdotool", "search", "--pid", str(PID)], capture_output=True, text=True).stdout.split()
+    return sum("IsUnMapped" in subprocess.run(["xwininfo", "-id", i], capture_output=True, text=True).stdout
+               for i in ids)
+
+
+def windows_on_bus():
+    return sorted((w.name, w.getRoleName(), states(w).contains(pyatspi.STATE_SHOWING)) for w in app)
+
+
 app = wait_for(the_app)
 if not check(app is not None, "the program is on the accessibility bus"):
     sys.exit(1)
@@ -108,6 +119,11 @@ check(main is not None, 'the main window "Setup" is shown')
 check(main is not None and main.getRoleName() == "frame", "the main window is a frame")
 help_window = wait_for(lambda: next((w for w in app if w.name == "Instructions for Settings utility"), None))
 check(help_window is not None and help_window.getRoleName() == "dialog", "the help window is a dialog")
+# The window the program makes ahead for the first popup (kept unmapped) is not on the bus
+# until a popup takes it: the application's children are the windows it shows.
+check(wait_for(lambda: unmapped_windows() > 0, 10), "a window is made ahead for the first popup")
+shown = [("Instructions for Settings utility", "dialog", True), ("Setup", "frame", True)]
+check(windows_on_bus() == shown, f"before the first popup the windows on the bus are the shown ones: {windows_on_bus()}")
 
 board = wait_for(lambda: descendants(main, lambda a: a.name == "Corvel-2 board")[0] if main else None)
 check(board is not None and board.getRoleName() == "image", 'the board picture is an image "Corvel-2 board"')
@@ -136,6 +152,10 @@ check(wait_for(lambda: heard("object:state-changed:checked", "Mode Settings", 1)
 check(wait_for(lambda: heard("object:state-changed:selected", "Mode Settings", 1), 5), "the lit marker is announced")
 for w in app:
     check(w.getRoleName() != "filler", f'window "{w.name}" is a {w.getRoleName()}')
+# The next popup's window is made ahead in its turn, and stays off the bus as well.
+check(wait_for(lambda: unmapped_windows() > 0, 10), "a window is made ahead for the next popup")
+shown = sorted(shown + [("Mode Settings", "dialog", True)])
+check(windows_on_bus() == shown, f"with the popup shown the windows on the bus are the shown ones: {windows_on_bus()}")
 if popup is None:
     sys.exit(1)
 
@@ -145,6 +165,15 @@ selectors = descendants(popup, lambda a: "RS232" in (a.name or "") and "RS422/RS
 check(len(selectors) == 1, f"one selector named from its end labels: {[s.name for s in selectors]}")
 combo = next(iter(descendants(popup, lambda a: a.getRoleName() == "combo box")), None)
 check(combo is not None, "the mode list is in the popup")
+# The list is named by its current mode (as Qt names a combo box) and labelled "Mode"; the
+# label points back at it.
+labelled_by = [r for r in (combo.getRelationSet() if combo else []) if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+mode_label = labelled_by[0].getTarget(0) if len(labelled_by) == 1 and labelled_by[0].getNTargets() == 1 else None
+check(mode_label is not None and mode_label.name == "Mode" and mode_label.getRoleName() == "label",
+      f'the mode list is labelled by "Mode": {[(t.name, t.getRoleName()) for t in (mode_label,) if t]}')
+label_for = [r.getTarget(i) for r in (mode_label.getRelationSet() if mode_label else [])
+             if r.getRelationType() == pyatspi.RELATION_LABEL_FOR for i in range(r.getNTargets())]
+check([t.getRoleName() for t in label_for] == ["combo box"], 'the label "Mode" is the mode list\'s')
 if len(jumpers) != 5 or len(selectors) != 1 or combo is None:
     sys.exit(1)
 selector = selectors[0]

@@ -239,6 +239,8 @@ std::vector<std::uint32_t> Pixels(TWinControl* control) {
 TEST_F(MainFormAccess, ModeListAndPanelAreDescribedByThePattern) {
   PressModeMarker();
   EXPECT_EQ(Form->ModePNL->AccessInfo().Name, "Mode Settings");
+  // The list says what it is for, beside the mode it shows.
+  EXPECT_EQ(Form->modeCOMBO->AccessInfo().Name, "Mode");
   for (int mode : {1, 2, 3, 4, 5, 6, 0}) {
     Ui.ClearAccessNotices();
     Ui.ChooseComboItem(Form->modeCOMBO, mode);

@@ -20,6 +20,7 @@
 #include "setupctrls/TwoJumper.h"
 #include "setupctrls/HelpForm.h"
 #include "setupctrls/PopupForm.h"
+#include "backends/qt/QtFormHandle.h"
 #include "backends/qt/QtHandles.h"
 #include "backends/qt/QtPlatform.h"
 #include "tests/qt/QtTestSupport.h"
@@ -131,10 +132,46 @@ TEST_F(QtSupporter, DrawnControlsAreAccessibleObjects) {
     if (panel->child(i)->text(QAccessible::Name) == "RS485 TERM" && panel->child(i)->role() == QAccessible::CheckBox)
       term = panel->child(i);
   ASSERT_TRUE(term);  // beside the label of the same text
+  EXPECT_EQ(panel->childAt(term->rect().center().x(), term->rect().center().y()), term);
+
+  // The mode list is named by a label among the panel's children (Qt names a combo box by
+  // its current text, and what it is for by its labels).
+  QWidget* comboWidget = NativeWidget(MainForm->modeCOMBO);
+  QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(comboWidget);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+  const QPoint comboCentre = comboWidget->mapToGlobal(comboWidget->rect().center());
+  EXPECT_EQ(panel->childAt(comboCentre.x(), comboCentre.y()), combo);
+  const auto comboLabels = combo->relations(QAccessible::Label);
+  ASSERT_EQ(comboLabels.size(), 1);
+  QAccessibleInterface* modeLabel = comboLabels.front().first;
+  EXPECT_EQ(modeLabel->text(QAccessible::Name), "Mode");
+  EXPECT_EQ(modeLabel->relations(QAccessible::Labelled).value(0).first, combo);
+  EXPECT_GE(panel->indexOfChild(modeLabel), 0);
+  EXPECT_EQ(panel->indexOfChild(modeLabel), panel->childCount() - 1);
+  EXPECT_EQ(panel->child(panel->indexOfChild(combo)), combo);
   EXPECT_FALSE(term->state().checked);
   term->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(term->state().checked);
   EXPECT_EQ(MainForm->modeCOMBO->ItemIndex(), 5);
+}
+
+// A form window without its form, as the one made ahead for the next popup is, has a
+// native window but is not among the application's windows on the bus: a reader would find
+// a hidden window without a name.
+TEST_F(QtSupporter, AFormWindowWithoutItsFormIsNotOnTheBus) {
+  ASSERT_TRUE(SpinUntil([&] { return NativeWidget(MainForm) && NativeWidget(MainForm)->isVisible(); }));
+  QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->role(), QAccessible::Application);
+  TQtFormWindow spare(nullptr, NativeWidget(MainForm), TQtFormHandle::FlagsFor(bsSizeToolWin, fsStayOnTop));
+  spare.winId();
+  QObjectList windows;
+  for (int i = 0; i < app->childCount(); ++i) windows << app->child(i)->object();
+  EXPECT_TRUE(windows.contains(NativeWidget(MainForm)));
+  EXPECT_FALSE(windows.contains(&spare));
+  EXPECT_EQ(app->indexOfChild(QAccessible::queryAccessibleInterface(&spare)), -1);
+  for (int i = 0; i < app->childCount(); ++i) EXPECT_EQ(app->indexOfChild(app->child(i)), i);
 }
 
 // The popup from the keyboard in Qt: from the panel the popup focuses, Tab goes to the mode
