@@ -191,6 +191,31 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The buttons of a message box of these flags, by their answers, in order; flags of no
+// known set show OK alone.
+struct TMessageBoxButtons {
+  int Answers[3];
+  int Count;
+};
+constexpr TMessageBoxButtons MessageBoxButtons(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL, 0}, 2};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
+    case MB_YESNO: return {{IDYES, IDNO, 0}, 2};
+    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL, 0}, 2};
+    default: return {{IDOK, 0, 0}, 1};
+  }
+}
+
+// The default button of a message box of these flags (Enter presses it): the one the
+// MB_DEFBUTTON flag names, the last button where the box has fewer.
+constexpr int MessageBoxDefaultAnswer(unsigned flags) {
+  const TMessageBoxButtons buttons = MessageBoxButtons(flags);
+  const int wanted = static_cast<int>((flags >> 8) & 0xF);
+  return buttons.Answers[wanted < buttons.Count ? wanted : buttons.Count - 1];
+}
+
 // What Esc answers in a message box of these flags: Cancel where the box has one, OK in a
 // box with OK alone, 0 where Esc does nothing (Yes/No, Abort/Retry/Ignore).
 constexpr int MessageBoxEscapeAnswer(unsigned flags) {

@@ -284,11 +284,7 @@ void THeadlessPlatform::Run() { ProcessMessages(); }
 
 int THeadlessPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
   Down("MessageBox");
-  static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
-  static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
-  unsigned kind = flags & 0xF;
-  if (kind > 5) kind = 0;
-  const int defaultAnswer = (flags & MB_DEFBUTTON2) ? secondButton[kind] : firstButton[kind];
+  const int defaultAnswer = MessageBoxDefaultAnswer(flags);
   int answer = defaultAnswer;
   if (!FAnswers.empty()) {
     answer = FAnswers.front();

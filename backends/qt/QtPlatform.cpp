@@ -502,16 +502,27 @@ struct TBoxButton {
   int Answer;
 };
 
+// The core's buttons (MessageBoxButtons) as Qt's standard buttons.
 std::vector<TBoxButton> ButtonsFor(unsigned flags) {
-  switch (flags & 0xF) {
-    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default: return {{QMessageBox::Ok, IDOK}};
-  }
+  static const std::pair<int, QMessageBox::StandardButton> standard[] = {
+      {IDOK, QMessageBox::Ok},     {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry},
+      {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},       {IDNO, QMessageBox::No}};
+  const TMessageBoxButtons core = MessageBoxButtons(flags);
+  std::vector<TBoxButton> buttons;
+  for (int i = 0; i < core.Count; ++i)
+    for (const auto& [answer, button] : standard)
+      if (answer == core.Answers[i]) buttons.push_back({button, answer});
+  return buttons;
 }
+
+// Eats Esc in a box where the core says Esc does nothing: a QMessageBox without an escape
+// button picks one itself (No, Abort). The key reaches the box from its focused button.
+class TEscapeEater : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Cancel);
+  }
+};
 
 QMessageBox::Icon IconFor(unsigned flags) {
   switch (flags & 0xF0) {
@@ -532,11 +543,13 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   box.setIcon(IconFor(flags));
   const std::vector<TBoxButton> buttons = ButtonsFor(flags);
   for (const TBoxButton& b : buttons) box.addButton(b.Button);
-  const size_t def = std::min<size_t>((flags >> 8) & 0xF, buttons.size() - 1);
-  box.setDefaultButton(buttons[def].Button);
+  for (const TBoxButton& b : buttons)
+    if (b.Answer == MessageBoxDefaultAnswer(flags)) box.setDefaultButton(b.Button);
   // Esc and the close box answer what the core says Esc answers (Cancel or a lone OK).
   for (const TBoxButton& b : buttons)
     if (b.Answer == MessageBoxEscapeAnswer(flags)) box.setEscapeButton(b.Button);
+  TEscapeEater escapeEater;
+  if (MessageBoxEscapeAnswer(flags) == 0) box.installEventFilter(&escapeEater);
   box.setWindowModality(Qt::ApplicationModal);
   // After the modality, which sets the window flags anew.
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
