@@ -362,8 +362,8 @@ void THeadlessPlatform::Click(TPoint screen) {
   MouseUp(screen);
 }
 
-bool THeadlessPlatform::PressKey(unsigned key) {
-  bool used = Application && (Up("KeyPressed"), Application->KeyPressed(nullptr, key));
+bool THeadlessPlatform::PressKey(unsigned key, TShiftState shift, bool inMenuBar) {
+  bool used = Application && (Up("KeyPressed"), Application->KeyPressed(nullptr, key, shift, inMenuBar));
   ProcessMessages();
   return used;
 }

@@ -144,7 +144,9 @@ class THeadlessPlatform : public IPlatform {
   void Click(TPoint screen);
   void ClickControl(TControl* control) { Click(CentreOf(control)); }
   static TPoint CentreOf(TControl* control);
-  bool PressKey(unsigned key);
+  // A key pressed in the active form, held with `shift`; `inMenuBar`: while its menu bar has
+  // the keyboard.
+  bool PressKey(unsigned key, TShiftState shift = {}, bool inMenuBar = false);
   void Activate(TCustomForm* form, bool byClick = false);
   void CloseBox(TCustomForm* form);
   void MoveWindow(TCustomForm* form, const TRect& outer);

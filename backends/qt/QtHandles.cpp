@@ -246,6 +246,7 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
   if (modifiers & Qt::AltModifier) s.Include(ssAlt);
   if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+  if (modifiers & Qt::MetaModifier) s.Include(ssMeta);
   if (buttons & Qt::LeftButton) s.Include(ssLeft);
   if (buttons & Qt::RightButton) s.Include(ssRight);
   if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
@@ -328,8 +329,8 @@ void TQtItemFocusWidget::keyPressEvent(QKeyEvent* event) {
   }
   TWinControl* c = Control();
   bool used = false;
-  if (key && c && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-    QtGuard(FPlatform, [c, key, &used] { used = Application->ItemKeyPressed(c, key); });
+  const TShiftState shift = ShiftStateOf(event->modifiers(), Qt::NoButton);
+  if (key && c) QtGuard(FPlatform, [c, key, shift, &used] { used = Application->ItemKeyPressed(c, key, shift); });
   if (used)
     event->accept();
   else

@@ -402,15 +402,18 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       unsigned key = 0;
       if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) key = VK_RETURN;
       if (ke->key() == Qt::Key_Escape) key = VK_ESCAPE;
-      if (key == 0 || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+      if (key == 0) return false;
       auto* widget = qobject_cast<QWidget*>(watched);
       TQtFormHandle* handle = FormOfWidget(widget);
-      if (!handle || qobject_cast<QMenuBar*>(widget)) return false;
+      if (!handle) return false;
       // The core decides whether the key is the form's (Default and Cancel buttons) or the
-      // focused control's (an editable memo keeps its Enter); a key it leaves goes on.
+      // focused control's (an editable memo keeps its Enter), or the menu bar's or a
+      // shortcut; a key it leaves goes on.
       TCustomForm* form = handle->Form();
+      const TShiftState shift = ShiftStateOf(ke->modifiers(), Qt::NoButton);
+      const bool inMenuBar = qobject_cast<QMenuBar*>(widget) != nullptr;
       bool used = false;
-      Guard([&used, form, key] { used = Application->KeyPressed(form, key); });
+      Guard([&used, form, key, shift, inMenuBar] { used = Application->KeyPressed(form, key, shift, inMenuBar); });
       return used;
     }
     default:
