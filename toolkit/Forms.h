@@ -325,6 +325,10 @@ class TApplication : public TComponent {
   void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {}) { FInput.MouseMoved(form, screen, shift); }
   // The cursor is over no window of the program.
   void MouseLeftWindows() { FInput.MouseLeftWindows(); }
+  // The cursor left one of the program's windows and is at `screen`: the core finds whether
+  // it is over another of them (the visible forms' outer rectangles, frames included), and
+  // only where it is over none does the cursor leave all windows (MouseLeftWindows).
+  void MouseLeftWindow(TPoint screen) { FInput.MouseLeftWindow(screen); }
   void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
     FInput.MouseButtonDown(form, button, screen, time, shift);
   }

@@ -333,9 +333,11 @@ TPoint THeadlessPlatform::CentreOf(TControl* control) {
 
 void THeadlessPlatform::MoveToCentre(TControl* control) { MouseMove(CentreOf(control)); }
 
-void THeadlessPlatform::LeaveWindows() {
-  FCursor = Point(-10000, -10000);
-  if (Application) (Up("MouseLeftWindows"), Application->MouseLeftWindows());
+void THeadlessPlatform::LeaveWindows() { LeaveWindowTo(Point(-10000, -10000)); }
+
+void THeadlessPlatform::LeaveWindowTo(TPoint screen) {
+  FCursor = screen;
+  if (Application) (Up("MouseLeftWindow"), Application->MouseLeftWindow(screen));
   ProcessMessages();
 }
 

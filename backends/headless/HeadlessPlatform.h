@@ -138,6 +138,9 @@ class THeadlessPlatform : public IPlatform {
   void MoveToCentre(TControl* control);
   // The cursor leaves every window of the program.
   void LeaveWindows();
+  // The cursor leaves a window for this point, which may lie in another window or in a
+  // window's frame.
+  void LeaveWindowTo(TPoint screen);
   void MouseDown(TPoint screen, TMouseButton button = mbLeft);
   void MouseUp(TPoint screen, TMouseButton button = mbLeft);
   // Press and release at one point; activates the window under it first, as a click does.

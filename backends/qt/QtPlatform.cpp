@@ -422,14 +422,9 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
 }
 
 void TQtPlatform::CheckMouseLeft() {
-  const QPoint pos = QCursor::pos();
-  QWidget* under = QApplication::widgetAt(pos);
-  if (under && FormOfWidget(under)) return;
-  // The frame and caption drawn by the window manager are the window's too (the core
-  // finds the form there).
-  for (TQtFormHandle* f : FForms)
-    if (QWidget* w = f->Widget(); w && w->isVisible() && w->frameGeometry().contains(pos)) return;
-  Guard([] { Application->MouseLeftWindows(); });
+  // The core decides whether the cursor is still over one of the program's windows.
+  const TPoint screen = ToCorePoint(QCursor::pos());
+  Guard([screen] { Application->MouseLeftWindow(screen); });
 }
 
 void TQtPlatform::FocusMoved(QWidget* now) {
