@@ -64,13 +64,8 @@ QFont ToQFont(const TFont& font) {
   const QString family = AvailableFamily(ToQString(font.Name()));
   if (!family.isEmpty()) f.setFamily(family);
   f.setStyleHint(QFont::SansSerif);
-  const int h = font.Height();
-  // Negative: the character height in pixels; positive: the cell height, of which the
-  // character takes about four fifths.
-  if (h < 0)
-    f.setPixelSize(-h);
-  else if (h > 0)
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(h * 0.8))));
+  // The size the core draws the font at.
+  if (const int size = FontPixelSize(font); size > 0) f.setPixelSize(size);
   const TFontStyles style = font.Style();
   f.setBold(style.Contains(fsBold));
   f.setItalic(style.Contains(fsItalic));

@@ -36,24 +36,9 @@ const QFont& TQtTextService::FontFor(const TFont& font) {
   return it->second;
 }
 
-namespace {
-
-// The line height the stored layouts assume. The classic sans serif that descriptions name
-// is drawn with a stand-in of similar width whose lines are a pixel or two lower; its
-// character height h (a negative font height) had lines h x 13 / 11 high (13 at 8 points),
-// and labels sized to the text keep the stored heights only with that line height.
-int LineHeight(const TFont& font, const QFontMetrics& fm) {
-  const String name = font.Name();
-  const bool classic = SameText(name, "MS Sans Serif") || SameText(name, "Microsoft Sans Serif");
-  if (classic && font.Height() < 0) return std::max(fm.height(), (-font.Height() * 13 + 5) / 11);
-  return fm.height();
-}
-
-}  // namespace
-
 TSize TQtTextService::TextExtent(const TFont& font, const String& text) {
   QFontMetrics fm(FontFor(font));
-  return TSize{fm.horizontalAdvance(ToQString(text)), LineHeight(font, fm)};
+  return TSize{fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) {

@@ -523,8 +523,8 @@ TEST_F(QtBackend, TheStoredFontMeasuresThirteenPixelsHigh) {
   TFont font;
   font.SetName("MS Sans Serif");
   font.SetHeight(-11);
-  EXPECT_EQ(FPlatform.Text().TextExtent(font, "RS485 Mode TX").cy, 13);
-  EXPECT_EQ(FPlatform.Text().TextExtent(font, "").cy, 13);
+  EXPECT_EQ(TextExtentOf(font, "RS485 Mode TX").cy, 13);
+  EXPECT_EQ(TextExtentOf(font, "").cy, 13);
   auto* form = new TForm(Application);
   form->Font().Assign(&font);
   auto* label = new TLabel(form);
