@@ -16,7 +16,6 @@ class TButton;
 class TMemo;
 class TRichEdit;
 class TComboBox;
-class TStatusBar;
 class TMainMenu;
 
 // Frame of a top-level window around its client area; Top includes caption and menu bar.
@@ -88,11 +87,6 @@ class IComboBoxHandle : public virtual IWindowHandle {
   virtual void SelectionChanged() = 0;  // ItemIndex and Text
 };
 
-class IStatusBarHandle : public virtual IWindowHandle {
- public:
-  virtual void PanelsChanged() = 0;
-};
-
 // ---------------------------------------------------------------------------------------
 
 using TTimerToken = unsigned;
@@ -138,7 +132,6 @@ class IPlatform {
   virtual std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) = 0;
-  virtual std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) = 0;
 
   // Timers: the platform calls Application->TimerFired(token) every `ms` milliseconds
   // (never less than the core's ShortestTimerPeriod) until stopped. Returns false when no

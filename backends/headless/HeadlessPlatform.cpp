@@ -158,19 +158,6 @@ class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
   TComboBox* FCombo;
 };
 
-class THeadlessStatusBar : public THeadlessWindow, public IStatusBarHandle {
- public:
-  explicit THeadlessStatusBar(TStatusBar* s) : THeadlessWindow(s), FBar(s) { PanelsChanged(); }
-  void PanelsChanged() override {
-    CountDown("PanelsChanged");
-    Panels = FBar->Panels().Count();
-  }
-  int Panels = 0;
-
- private:
-  TStatusBar* FBar;
-};
-
 }  // namespace
 
 THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h}, FDesktop{w, h} {}
@@ -238,10 +225,6 @@ std::unique_ptr<IRichEditHandle> THeadlessPlatform::CreateRichEditHandle(TRichEd
 std::unique_ptr<IComboBoxHandle> THeadlessPlatform::CreateComboBoxHandle(TComboBox* c, IWindowHandle*) {
   Down("CreateComboBoxHandle");
   return std::make_unique<THeadlessCombo>(c);
-}
-std::unique_ptr<IStatusBarHandle> THeadlessPlatform::CreateStatusBarHandle(TStatusBar* c, IWindowHandle*) {
-  Down("CreateStatusBarHandle");
-  return std::make_unique<THeadlessStatusBar>(c);
 }
 
 bool THeadlessPlatform::StartTimer(TTimerToken token, unsigned ms) {

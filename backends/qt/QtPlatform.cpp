@@ -176,9 +176,6 @@ std::unique_ptr<IRichEditHandle> TQtPlatform::CreateRichEditHandle(TRichEdit* co
 std::unique_ptr<IComboBoxHandle> TQtPlatform::CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) {
   return MakeQtComboBoxHandle(*this, control, parent);
 }
-std::unique_ptr<IStatusBarHandle> TQtPlatform::CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) {
-  return MakeQtStatusBarHandle(*this, control, parent);
-}
 
 // ---- timers and the loop ----------------------------------------------------------------
 
