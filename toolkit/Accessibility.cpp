@@ -106,7 +106,8 @@ void TWinControl::PaintFocusIndicator(TCanvas& canvas, const TRect& clip) {
   }
 }
 
-bool TApplication::KeyPressed(TCustomForm* form, unsigned key, TShiftState shift) {
+bool TApplication::KeyPressed(TCustomForm* form, unsigned key, TShiftState shift, bool inMenuBar) {
+  if (!KeyIsTheForms(shift, inMenuBar)) return false;
   if (!Modal()) {
     TCustomForm* target = form ? form : Screen ? Screen->ActiveForm() : nullptr;
     TWinControl* active = target ? target->ActiveControl() : nullptr;
@@ -137,8 +138,8 @@ void TApplication::ItemFocusLeft(TWinControl* control) {
   if (control) control->SetFocusedItem(nullptr);
 }
 
-bool TApplication::ItemKeyPressed(TWinControl* control, unsigned key) {
-  if (!control || Modal()) return false;
+bool TApplication::ItemKeyPressed(TWinControl* control, unsigned key, TShiftState shift) {
+  if (!control || Modal() || !KeyIsTheForms(shift, false)) return false;
   TControlWatch watch(control);
   if (TControl* item = control->FocusedItem()) {
     if (item->ItemKeyDown(key)) return true;

@@ -425,7 +425,7 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
 // ---------------------------------------------------------------------------------------
 // Text
 
-TSize TCanvas::TextExtent(const String& text) { return TextService().TextExtent(*FFont, text); }
+TSize TCanvas::TextExtent(const String& text) { return TextExtentOf(*FFont, text); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The status bar with its panels.
+// The status bar with its panels, painted by the core on its surface.
 #pragma once
 
 #include <vector>
@@ -40,8 +40,11 @@ class TStatusPanels : public TPersistent {
   std::vector<std::unique_ptr<TStatusPanel>> FItems;
 };
 
-class TStatusBar : public TNativeControl {
-  TK_CLASS(TStatusBar, TNativeControl)
+// Panels side by side, each as wide as its Width (the last one takes the rest), sunken or
+// raised as its bevel says (pbNone: no frame), with its text at the left; a simple panel
+// is one sunken panel across the bar.
+class TStatusBar : public TCustomControl {
+  TK_CLASS(TStatusBar, TCustomControl)
  public:
   explicit TStatusBar(TComponent* owner);
   ~TStatusBar() override;
@@ -49,9 +52,12 @@ class TStatusBar : public TNativeControl {
   bool SimplePanel() const { return FSimplePanel; }
   void SetSimplePanel(bool v);
   void PanelsChanged();
-
- protected:
-  std::unique_ptr<IWindowHandle> MakeNativeHandle(IPlatform& platform, IWindowHandle* parent) override;
+  // The panels painted: one for a simple panel, else one for each of Panels.
+  int PaintedPanelCount() const { return FSimplePanel ? 1 : FPanels->Count(); }
+  // The frame of painted panel i in client coordinates: from 2 pixels below the top to the
+  // bottom, as wide as the panel less 2 pixels of gap to the next one.
+  TRect PanelRect(int i) const;
+  void Paint() override;
 
  private:
   std::unique_ptr<TStatusPanels> FPanels;

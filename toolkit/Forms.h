@@ -387,9 +387,10 @@ class TApplication : public TComponent {
   void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift = {}) { FInput.MouseMoved(form, screen, shift); }
   // The cursor is over no window of the program.
   void MouseLeftWindows() { FInput.MouseLeftWindows(); }
-  // The cursor left a window of the program and is at `screen`: over no window at all
-  // unless another of the program's windows (its frame included) is there.
-  void CursorLeftWindows(TPoint screen);
+  // The cursor left one of the program's windows and is at `screen`: the core finds whether
+  // it is over another of them (the visible forms' outer rectangles, frames included), and
+  // only where it is over none does the cursor leave all windows (MouseLeftWindows).
+  void MouseLeftWindow(TPoint screen) { FInput.MouseLeftWindow(screen); }
   void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift = {}) {
     FInput.MouseButtonDown(form, button, screen, time, shift);
   }
@@ -397,8 +398,16 @@ class TApplication : public TComponent {
     FInput.MouseButtonUp(form, button, screen, time, shift);
   }
   // Returns true when the key was used: by the windowless item with the keyboard focus
-  // (ItemKeyPressed), else Enter/Esc on Default/Cancel buttons.
-  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {});
+  // (ItemKeyPressed), else Enter/Esc on Default/Cancel buttons. `inMenuBar`: the key came
+  // while the form's menu bar had the keyboard (only the backend knows). Neither such a key
+  // nor one held with Ctrl, Alt or Meta is the form's (KeyIsTheForms).
+  bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {}, bool inMenuBar = false);
+  // A key held with Ctrl, Alt or Meta is a shortcut, and one in the menu bar is the menu
+  // bar's (Enter opens a menu there, Esc leaves it): only other keys go to the form's
+  // Default and Cancel buttons and to its windowless items.
+  static bool KeyIsTheForms(TShiftState shift, bool inMenuBar) {
+    return !inMenuBar && (shift * TShiftState{ssCtrl, ssAlt, ssMeta}).Empty();
+  }
   void WindowActivated(TCustomForm* form, bool byClick);
   // The window system activated the window, and may not yet have told of the press that
   // did it: with a mouse button held the activation is the click's; otherwise it waits. A
@@ -462,8 +471,9 @@ class TApplication : public TComponent {
   void ItemFocusLeft(TWinControl* control);
   // A key while the control has the keyboard focus: the arrow keys, Home and End move
   // among the items of a control that steps so (wrapping around); any key goes to the
-  // focused item first (TControl::ItemKeyDown). Answers whether the key was used.
-  bool ItemKeyPressed(TWinControl* control, unsigned key);
+  // focused item first (TControl::ItemKeyDown). Answers whether the key was used; a key
+  // held with Ctrl, Alt or Meta is no item's (KeyIsTheForms).
+  bool ItemKeyPressed(TWinControl* control, unsigned key, TShiftState shift = {});
   void ButtonPressed(TButton* button);
   void ComboItemChosen(TComboBox* combo, int index);
   void ControlTextEdited(TWinControl* control, const String& text);

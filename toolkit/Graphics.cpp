@@ -184,6 +184,26 @@ void TBrush::SetStyle(TBrushStyle v) {
   Changed();
 }
 
+int FontPixelSize(const TFont& font) {
+  const int h = font.Height();
+  if (h < 0) return -h;
+  if (h > 0) return std::max(1, Round(h * 0.8));
+  return 0;
+}
+
+int FontLineHeight(const TFont& font, int measured) {
+  const String name = font.Name();
+  const bool classic = SameText(name, "MS Sans Serif") || SameText(name, "Microsoft Sans Serif");
+  if (classic && font.Height() < 0) return std::max(measured, (-font.Height() * 13 + 5) / 11);
+  return measured;
+}
+
+TSize TextExtentOf(const TFont& font, const String& text) {
+  TSize s = TextService().TextExtent(font, text);
+  s.cy = FontLineHeight(font, s.cy);
+  return s;
+}
+
 void ITextService::TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font,
                                  const String& text, double ratio) {
   if (ratio == 1.0) {

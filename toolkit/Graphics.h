@@ -188,9 +188,28 @@ inline TRect DeviceRect(const TRect& r, double ratio) {
                DeviceCoord(r.Bottom, ratio)};
 }
 
+// How large the core has a font's text drawn, and how high its lines are: a text service
+// draws the characters at FontPixelSize and measures them; the core lays text out with
+// TextExtentOf.
+//
+// The characters' pixel size: a negative font height is the character height in pixels, a
+// positive one the cell height, of which the characters take four fifths (at least a
+// pixel); 0 leaves the size to the text service.
+int FontPixelSize(const TFont& font);
+// The line height the core lays a font's text out with, from the one the text service
+// measured. The classic sans serif that stored layouts name is drawn with a stand-in of
+// similar width whose lines are a pixel or two lower; its character height h (a negative
+// font height) had lines h x 13 / 11 high (13 at 8 points), and labels sized to the text
+// keep their stored heights only with that line height.
+int FontLineHeight(const TFont& font, int measured);
+// The text's extent as the core lays it out: the service's width, FontLineHeight high.
+TSize TextExtentOf(const TFont& font, const String& text);
+
 class ITextService {
  public:
   virtual ~ITextService() = default;
+  // The text's width and the line height of the font, drawn at FontPixelSize (the core
+  // takes the line height through FontLineHeight).
   virtual TSize TextExtent(const TFont& font, const String& text) = 0;
   // Draws the text with its top-left corner at (x, y) of the buffer, clipped to `clip`
   // (buffer coordinates), in the font's colour, with a transparent background.

@@ -141,14 +141,6 @@ void TApplication::WindowStateChanged(TCustomForm* form, TWindowState state) {
   if (watch.Alive()) form->FTakingReport = false;
 }
 
-void TApplication::CursorLeftWindows(TPoint screen) {
-  // The frame and caption the window manager draws are the window's too.
-  if (Screen)
-    for (TCustomForm* form : Screen->FormList())
-      if (form->Visible() && PtInRect(form->BoundsRect(), screen)) return;
-  MouseLeftWindows();
-}
-
 void TApplication::WindowFrameChanged(TCustomForm* form, TSize limitShift) {
   form->FLimitShift.cx += limitShift.cx;
   form->FLimitShift.cy += limitShift.cy;

@@ -81,6 +81,16 @@ void TInputRouter::MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint 
   target->MouseUp(button, shift, p.X, p.Y);
 }
 
+void TInputRouter::MouseLeftWindow(TPoint screen) {
+  // The window system tells of leaving one window: the cursor may have gone on to another
+  // of the program's windows, or be on the frame and caption the window manager draws
+  // around one (they lie within the form's outer rectangle). A minimised form is nowhere.
+  if (Screen)
+    for (TCustomForm* f : Screen->ZOrder())
+      if (f->WindowState() != wsMinimized && PtInRect(f->BoundsRect(), screen)) return;
+  MouseLeftWindows();
+}
+
 bool TInputRouter::KeyPressed(TCustomForm* form, unsigned key, TShiftState) {
   if (FApplication.Modal()) return false;
   if (!form && Screen) form = Screen->ActiveForm();

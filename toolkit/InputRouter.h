@@ -15,6 +15,7 @@ class TInputRouter {
   // ---- reports (while a modal box is open the program's windows take no input) ----------
   void MouseMoved(TCustomForm* form, TPoint screen, TShiftState shift);
   void MouseLeftWindows() { FMouseOverProgram = false; }
+  void MouseLeftWindow(TPoint screen);
   void MouseButtonDown(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift);
   void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift);
   bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift);

@@ -16,7 +16,6 @@ class TButton;
 class TMemo;
 class TRichEdit;
 class TComboBox;
-class TStatusBar;
 class TMainMenu;
 
 // Frame of a top-level window around its client area; Top includes caption and menu bar.
@@ -102,11 +101,6 @@ class IComboBoxHandle : public virtual IWindowHandle {
   virtual void SelectionChanged() = 0;  // ItemIndex and Text
 };
 
-class IStatusBarHandle : public virtual IWindowHandle {
- public:
-  virtual void PanelsChanged() = 0;
-};
-
 // ---------------------------------------------------------------------------------------
 
 using TTimerToken = unsigned;
@@ -152,7 +146,6 @@ class IPlatform {
   virtual std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) = 0;
-  virtual std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) = 0;
 
   // Timers: the platform calls Application->TimerFired(token) every `ms` milliseconds
   // (never less than the core's ShortestTimerPeriod) until stopped. Returns false when no
@@ -204,6 +197,31 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// The buttons of a message box of these flags, by their answers, in order; flags of no
+// known set show OK alone.
+struct TMessageBoxButtons {
+  int Answers[3];
+  int Count;
+};
+constexpr TMessageBoxButtons MessageBoxButtons(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL, 0}, 2};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
+    case MB_YESNO: return {{IDYES, IDNO, 0}, 2};
+    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL, 0}, 2};
+    default: return {{IDOK, 0, 0}, 1};
+  }
+}
+
+// The default button of a message box of these flags (Enter presses it): the one the
+// MB_DEFBUTTON flag names, the last button where the box has fewer.
+constexpr int MessageBoxDefaultAnswer(unsigned flags) {
+  const TMessageBoxButtons buttons = MessageBoxButtons(flags);
+  const int wanted = static_cast<int>((flags >> 8) & 0xF);
+  return buttons.Answers[wanted < buttons.Count ? wanted : buttons.Count - 1];
+}
 
 // What Esc answers in a message box of these flags: Cancel where the box has one, OK in a
 // box with OK alone, 0 where Esc does nothing (Yes/No, Abort/Retry/Ignore).

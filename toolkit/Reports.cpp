@@ -51,10 +51,11 @@ TReport TReport::CursorLeftWindows(TPoint screen) {
   return r;
 }
 
-TReport TReport::KeyPressed(TCustomForm* form, unsigned key, TShiftState shift) {
+TReport TReport::KeyPressed(TCustomForm* form, unsigned key, TShiftState shift, bool inMenuBar) {
   TReport r = Make(rkKey, form);
   r.Key = key;
   r.Shift = shift;
+  r.Flag = inMenuBar;
   return r;
 }
 
@@ -66,9 +67,10 @@ TReport TReport::ItemFocusTabbed(TWinControl* control, bool forward) {
 
 TReport TReport::ItemFocusLeft(TWinControl* control) { return Make(rkItemFocusLeft, nullptr, control); }
 
-TReport TReport::ItemKey(TWinControl* control, unsigned key) {
+TReport TReport::ItemKey(TWinControl* control, unsigned key, TShiftState shift) {
   TReport r = Make(rkItemKey, nullptr, control);
   r.Key = key;
+  r.Shift = shift;
   return r;
 }
 
@@ -263,11 +265,11 @@ bool TApplication::Deliver(const TReport& r) {
     case rkMouseMoved: MouseMoved(r.Form, r.Point, r.Shift); return false;
     case rkMouseButtonDown: MouseButtonDown(r.Form, r.Button, r.Point, r.Time, r.Shift); return false;
     case rkMouseButtonUp: MouseButtonUp(r.Form, r.Button, r.Point, r.Time, r.Shift); return false;
-    case rkCursorLeftWindows: CursorLeftWindows(r.Point); return false;
-    case rkKey: return KeyPressed(r.Form, r.Key, r.Shift);
+    case rkCursorLeftWindows: MouseLeftWindow(r.Point); return false;
+    case rkKey: return KeyPressed(r.Form, r.Key, r.Shift, r.Flag);
     case rkItemFocusTabbed: return ItemFocusTabbed(static_cast<TWinControl*>(r.Control), r.Flag);
     case rkItemFocusLeft: ItemFocusLeft(static_cast<TWinControl*>(r.Control)); return false;
-    case rkItemKey: return ItemKeyPressed(static_cast<TWinControl*>(r.Control), r.Key);
+    case rkItemKey: return ItemKeyPressed(static_cast<TWinControl*>(r.Control), r.Key, r.Shift);
     case rkActivationReported: WindowActivationReported(r.Form, r.Flag); return false;
     case rkWindowActivated: WindowActivated(r.Form, r.Flag); return false;
     case rkButtonPressedInWindow: ButtonPressedInWindow(r.Form); return false;

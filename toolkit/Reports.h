@@ -79,10 +79,11 @@ struct TReport {
                                TShiftState shift = {});
   // The cursor left a window of the program, and is now at `screen`.
   static TReport CursorLeftWindows(TPoint screen);
-  static TReport KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {});
+  // `inMenuBar`: the key came in the window's menu bar.
+  static TReport KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {}, bool inMenuBar = false);
   static TReport ItemFocusTabbed(TWinControl* control, bool forward);
   static TReport ItemFocusLeft(TWinControl* control);
-  static TReport ItemKey(TWinControl* control, unsigned key);
+  static TReport ItemKey(TWinControl* control, unsigned key, TShiftState shift = {});
   // ---- windows --------------------------------------------------------------------------
   static TReport ActivationReported(TCustomForm* form, bool buttonHeld);
   static TReport WindowActivated(TCustomForm* form, bool byClick);

@@ -185,7 +185,7 @@ void RegisterStandardControls() {
       BoolProp<TComboBox>("TabStop", &TWinControl::SetTabStop, "True"),
       EventProp("OnChange", &TComboBox::OnChange),
   });
-  RegisterComponentClass<TStatusBar, TNativeControl>({
+  RegisterComponentClass<TStatusBar, TCustomControl>({
       BoolProp<TStatusBar>("SimplePanel", &TStatusBar::SetSimplePanel, "False"),
   });
 }

@@ -59,7 +59,7 @@ void TLabel::Loaded() {
 
 void TLabel::AdjustBounds() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
-  TSize s = TextService().TextExtent(Font(), FText.empty() ? String(" ") : FText);
+  TSize s = TextExtentOf(Font(), FText.empty() ? String(" ") : FText);
   if (FText.empty()) s.cx = 0;
   int w = (FAlign == alTop || FAlign == alBottom || FAlign == alClient) ? FWidth : s.cx;
   int h = (FAlign == alLeft || FAlign == alRight || FAlign == alClient) ? FHeight : s.cy;

@@ -103,6 +103,6 @@ enum class TStatusPanelBevel : Byte { pbNone, pbLowered, pbRaised };
 using enum TStatusPanelBevel;
 enum class TMouseButton : Byte { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
-enum class TShiftStateKind : Byte { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum class TShiftStateKind : Byte { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssMeta };
 using enum TShiftStateKind;
 using TShiftState = TSet<TShiftStateKind>;

@@ -160,19 +160,6 @@ class THeadlessCombo : public THeadlessWindow, public IComboBoxHandle {
   TComboBox* FCombo;
 };
 
-class THeadlessStatusBar : public THeadlessWindow, public IStatusBarHandle {
- public:
-  explicit THeadlessStatusBar(TStatusBar* s) : THeadlessWindow(s), FBar(s) { PanelsChanged(); }
-  void PanelsChanged() override {
-    CountDown("PanelsChanged");
-    Panels = FBar->Panels().Count();
-  }
-  int Panels = 0;
-
- private:
-  TStatusBar* FBar;
-};
-
 }  // namespace
 
 THeadlessPlatform::THeadlessPlatform(int w, int h) : FScreen{w, h}, FDesktop{w, h} {}
@@ -238,10 +225,6 @@ std::unique_ptr<IComboBoxHandle> THeadlessPlatform::CreateComboBoxHandle(TComboB
   Down("CreateComboBoxHandle");
   return std::make_unique<THeadlessCombo>(c);
 }
-std::unique_ptr<IStatusBarHandle> THeadlessPlatform::CreateStatusBarHandle(TStatusBar* c, IWindowHandle*) {
-  Down("CreateStatusBarHandle");
-  return std::make_unique<THeadlessStatusBar>(c);
-}
 
 bool THeadlessPlatform::StartTimer(TTimerToken token, unsigned ms) {
   Down("StartTimer");
@@ -283,11 +266,7 @@ void THeadlessPlatform::Run() { ProcessMessages(); }
 
 int THeadlessPlatform::MessageBox(const String& text, const String& caption, unsigned flags) {
   Down("MessageBox");
-  static const int firstButton[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
-  static const int secondButton[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
-  unsigned kind = flags & 0xF;
-  if (kind > 5) kind = 0;
-  const int defaultAnswer = (flags & MB_DEFBUTTON2) ? secondButton[kind] : firstButton[kind];
+  const int defaultAnswer = MessageBoxDefaultAnswer(flags);
   int answer = defaultAnswer;
   if (!FAnswers.empty()) {
     answer = FAnswers.front();
@@ -344,9 +323,11 @@ TPoint THeadlessPlatform::CentreOf(TControl* control) {
 
 void THeadlessPlatform::MoveToCentre(TControl* control) { MouseMove(CentreOf(control)); }
 
-void THeadlessPlatform::LeaveWindows() {
-  FCursor = Point(-10000, -10000);
-  if (Application) Post(TReport::CursorLeftWindows(FCursor));
+void THeadlessPlatform::LeaveWindows() { LeaveWindowTo(Point(-10000, -10000)); }
+
+void THeadlessPlatform::LeaveWindowTo(TPoint screen) {
+  FCursor = screen;
+  if (Application) Post(TReport::CursorLeftWindows(screen));
   ProcessMessages();
 }
 
@@ -373,8 +354,9 @@ void THeadlessPlatform::Click(TPoint screen) {
   MouseUp(screen);
 }
 
-bool THeadlessPlatform::PressKey(unsigned key) {
-  bool used = Application && (Up("SendReport"), Application->SendReport(TReport::KeyPressed(nullptr, key)));
+bool THeadlessPlatform::PressKey(unsigned key, TShiftState shift, bool inMenuBar) {
+  bool used =
+      Application && (Up("SendReport"), Application->SendReport(TReport::KeyPressed(nullptr, key, shift, inMenuBar)));
   ProcessMessages();
   return used;
 }

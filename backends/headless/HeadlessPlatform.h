@@ -60,7 +60,6 @@ class THeadlessPlatform : public IPlatform {
   std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
   std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) override;
   std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) override;
-  std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) override;
   bool StartTimer(TTimerToken token, unsigned ms) override;
   void StopTimer(TTimerToken token) override;
   unsigned TickCount() override { return Down("TickCount"), FNow; }
@@ -142,13 +141,18 @@ class THeadlessPlatform : public IPlatform {
   void MoveToCentre(TControl* control);
   // The cursor leaves every window of the program.
   void LeaveWindows();
+  // The cursor leaves a window for this point, which may lie in another window or in a
+  // window's frame.
+  void LeaveWindowTo(TPoint screen);
   void MouseDown(TPoint screen, TMouseButton button = mbLeft);
   void MouseUp(TPoint screen, TMouseButton button = mbLeft);
   // Press and release at one point; activates the window under it first, as a click does.
   void Click(TPoint screen);
   void ClickControl(TControl* control) { Click(CentreOf(control)); }
   static TPoint CentreOf(TControl* control);
-  bool PressKey(unsigned key);
+  // A key pressed in the active form, held with `shift`; `inMenuBar`: while its menu bar has
+  // the keyboard.
+  bool PressKey(unsigned key, TShiftState shift = {}, bool inMenuBar = false);
   void Activate(TCustomForm* form, bool byClick = false);
   void CloseBox(TCustomForm* form);
   void MoveWindow(TCustomForm* form, const TRect& outer);

@@ -13,9 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <qdrawutil.h>
 
-#include "toolkit/ComCtrls.h"
 #include "backends/qt/QtHandles.h"
 #include "backends/qt/QtPlatform.h"
 #include "toolkit/StdCtrls.h"
@@ -274,54 +272,6 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
   TComboBox* FCombo;
 };
 
-// ---- status bar -------------------------------------------------------------------------
-
-// Panels side by side, each as wide as the core says (the last one takes the rest), sunken
-// or raised as its bevel says; a panel with bevel pbNone has no frame.
-class TQtStatusBarWidget : public QWidget {
- public:
-  TQtStatusBarWidget(TStatusBar* bar, QWidget* parent) : QWidget(parent), FBar(bar) {}
-  void Detach() { FBar = nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), FBar ? ToQColor(FBar->Color()) : palette().color(QPalette::Window));
-    if (!FBar) return;
-    p.setPen(ToQColor(FBar->Font().Color()));
-    TStatusPanels& panels = FBar->Panels();
-    const int count = FBar->SimplePanel() ? 1 : panels.Count();
-    int x = 0;
-    for (int i = 0; i < count; ++i) {
-      TStatusPanel* panel = FBar->SimplePanel() ? nullptr : panels.Items(i);
-      const bool last = i == count - 1;
-      const int w = last ? width() - x : (panel ? panel->Width() : width());
-      const QRect r(x, 2, std::max(0, w - 2), std::max(0, height() - 2));
-      const TStatusPanelBevel bevel = panel ? panel->Bevel() : pbLowered;
-      if (bevel != pbNone) qDrawShadePanel(&p, r, palette(), bevel == pbLowered, 1);
-      if (panel && !panel->Text().empty())
-        p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQString(panel->Text()));
-      x += w;
-    }
-  }
-
- private:
-  TStatusBar* FBar;
-};
-
-class TQtStatusBarHandle : public TQtWindowHandle, public IStatusBarHandle {
- public:
-  TQtStatusBarHandle(TQtPlatform& platform, TStatusBar* bar, IWindowHandle* parent) : TQtWindowHandle(platform, bar) {
-    Adopt(new TQtStatusBarWidget(bar, ContainerOf(parent)), parent);
-  }
-  ~TQtStatusBarHandle() override {
-    if (auto* w = dynamic_cast<TQtStatusBarWidget*>(FWidget.data())) w->Detach();
-  }
-  void PanelsChanged() override {
-    if (FWidget) FWidget->update();
-  }
-};
-
 }  // namespace
 
 std::unique_ptr<IButtonHandle> MakeQtButtonHandle(TQtPlatform& platform, TButton* control, IWindowHandle* parent) {
@@ -335,7 +285,4 @@ std::unique_ptr<IRichEditHandle> MakeQtRichEditHandle(TQtPlatform& platform, TRi
 }
 std::unique_ptr<IComboBoxHandle> MakeQtComboBoxHandle(TQtPlatform& platform, TComboBox* control, IWindowHandle* parent) {
   return std::make_unique<TQtComboBoxHandle>(platform, control, parent);
-}
-std::unique_ptr<IStatusBarHandle> MakeQtStatusBarHandle(TQtPlatform& platform, TStatusBar* control, IWindowHandle* parent) {
-  return std::make_unique<TQtStatusBarHandle>(platform, control, parent);
 }

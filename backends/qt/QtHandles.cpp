@@ -66,13 +66,8 @@ QFont ToQFont(const TFont& font) {
   const QString family = AvailableFamily(ToQString(font.Name()));
   if (!family.isEmpty()) f.setFamily(family);
   f.setStyleHint(QFont::SansSerif);
-  const int h = font.Height();
-  // Negative: the character height in pixels; positive: the cell height, of which the
-  // character takes about four fifths.
-  if (h < 0)
-    f.setPixelSize(-h);
-  else if (h > 0)
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(h * 0.8))));
+  // The size the core draws the font at.
+  if (const int size = FontPixelSize(font); size > 0) f.setPixelSize(size);
   const TFontStyles style = font.Style();
   f.setBold(style.Contains(fsBold));
   f.setItalic(style.Contains(fsItalic));
@@ -291,6 +286,7 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
   if (modifiers & Qt::AltModifier) s.Include(ssAlt);
   if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+  if (modifiers & Qt::MetaModifier) s.Include(ssMeta);
   if (buttons & Qt::LeftButton) s.Include(ssLeft);
   if (buttons & Qt::RightButton) s.Include(ssRight);
   if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
@@ -375,9 +371,9 @@ void TQtItemFocusWidget::keyPressEvent(QKeyEvent* event) {
   }
   TWinControl* c = Control();
   bool used = false;
-  if (key && c && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-    if (!Application->Busy())
-      QtGuard(FPlatform, [c, key, &used] { used = Application->SendReport(TReport::ItemKey(c, key)); });
+  const TShiftState shift = ShiftStateOf(event->modifiers(), Qt::NoButton);
+  if (key && c && !Application->Busy())
+    QtGuard(FPlatform, [c, key, shift, &used] { used = Application->SendReport(TReport::ItemKey(c, key, shift)); });
   if (used)
     event->accept();
   else

@@ -153,4 +153,3 @@ std::unique_ptr<IButtonHandle> MakeQtButtonHandle(TQtPlatform& platform, TButton
 std::unique_ptr<IMemoHandle> MakeQtMemoHandle(TQtPlatform& platform, TMemo* control, IWindowHandle* parent);
 std::unique_ptr<IRichEditHandle> MakeQtRichEditHandle(TQtPlatform& platform, TRichEdit* control, IWindowHandle* parent);
 std::unique_ptr<IComboBoxHandle> MakeQtComboBoxHandle(TQtPlatform& platform, TComboBox* control, IWindowHandle* parent);
-std::unique_ptr<IStatusBarHandle> MakeQtStatusBarHandle(TQtPlatform& platform, TStatusBar* control, IWindowHandle* parent);

@@ -36,24 +36,9 @@ const QFont& TQtTextService::FontFor(const TFont& font) {
   return it->second;
 }
 
-namespace {
-
-// The line height the stored layouts assume. The classic sans serif that descriptions name
-// is drawn with a stand-in of similar width whose lines are a pixel or two lower; its
-// character height h (a negative font height) had lines h x 13 / 11 high (13 at 8 points),
-// and labels sized to the text keep the stored heights only with that line height.
-int LineHeight(const TFont& font, const QFontMetrics& fm) {
-  const String name = font.Name();
-  const bool classic = SameText(name, "MS Sans Serif") || SameText(name, "Microsoft Sans Serif");
-  if (classic && font.Height() < 0) return std::max(fm.height(), (-font.Height() * 13 + 5) / 11);
-  return fm.height();
-}
-
-}  // namespace
-
 TSize TQtTextService::TextExtent(const TFont& font, const String& text) {
   QFontMetrics fm(FontFor(font));
-  return TSize{fm.horizontalAdvance(ToQString(text)), LineHeight(font, fm)};
+  return TSize{fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 void TQtTextService::TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) {
@@ -189,9 +174,6 @@ std::unique_ptr<IRichEditHandle> TQtPlatform::CreateRichEditHandle(TRichEdit* co
 }
 std::unique_ptr<IComboBoxHandle> TQtPlatform::CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) {
   return MakeQtComboBoxHandle(*this, control, parent);
-}
-std::unique_ptr<IStatusBarHandle> TQtPlatform::CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) {
-  return MakeQtStatusBarHandle(*this, control, parent);
 }
 
 // ---- timers and the loop ----------------------------------------------------------------
@@ -399,15 +381,19 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
       unsigned key = 0;
       if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) key = VK_RETURN;
       if (ke->key() == Qt::Key_Escape) key = VK_ESCAPE;
-      if (key == 0 || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+      if (key == 0) return false;
       auto* widget = qobject_cast<QWidget*>(watched);
       TQtFormHandle* handle = FormOfWidget(widget);
-      if (!handle || qobject_cast<QMenuBar*>(widget)) return false;
+      if (!handle) return false;
       // The core decides whether the key is the form's (Default and Cancel buttons) or the
-      // focused control's (an editable memo keeps its Enter); a key it leaves goes on.
+      // focused control's (an editable memo keeps its Enter), or the menu bar's or a
+      // shortcut; a key it leaves goes on.
       TCustomForm* form = handle->Form();
+      const TShiftState shift = ShiftStateOf(ke->modifiers(), Qt::NoButton);
+      const bool inMenuBar = qobject_cast<QMenuBar*>(widget) != nullptr;
       bool used = false;
-      if (!Application->Busy()) Guard([&used, form, key] { used = Application->SendReport(TReport::KeyPressed(form, key)); });
+      if (!Application->Busy())
+        Guard([&] { used = Application->SendReport(TReport::KeyPressed(form, key, shift, inMenuBar)); });
       return used;
     }
     default:
@@ -416,7 +402,7 @@ bool TQtPlatform::FilterEvent(QObject* watched, QEvent* event) {
 }
 
 void TQtPlatform::CheckMouseLeft() {
-  // Whether the cursor is still over one of the program's windows is the core's to say.
+  // The core decides whether the cursor is still over one of the program's windows.
   Application->Reports().Post(TReport::CursorLeftWindows(ToCorePoint(QCursor::pos())));
 }
 
@@ -491,16 +477,27 @@ struct TBoxButton {
   int Answer;
 };
 
+// The core's buttons (MessageBoxButtons) as Qt's standard buttons.
 std::vector<TBoxButton> ButtonsFor(unsigned flags) {
-  switch (flags & 0xF) {
-    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default: return {{QMessageBox::Ok, IDOK}};
-  }
+  static const std::pair<int, QMessageBox::StandardButton> standard[] = {
+      {IDOK, QMessageBox::Ok},     {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry},
+      {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},       {IDNO, QMessageBox::No}};
+  const TMessageBoxButtons core = MessageBoxButtons(flags);
+  std::vector<TBoxButton> buttons;
+  for (int i = 0; i < core.Count; ++i)
+    for (const auto& [answer, button] : standard)
+      if (answer == core.Answers[i]) buttons.push_back({button, answer});
+  return buttons;
 }
+
+// Eats Esc in a box where the core says Esc does nothing: a QMessageBox without an escape
+// button picks one itself (No, Abort). The key reaches the box from its focused button.
+class TEscapeEater : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Cancel);
+  }
+};
 
 QMessageBox::Icon IconFor(unsigned flags) {
   switch (flags & 0xF0) {
@@ -521,11 +518,13 @@ int TQtPlatform::MessageBox(const String& text, const String& caption, unsigned 
   box.setIcon(IconFor(flags));
   const std::vector<TBoxButton> buttons = ButtonsFor(flags);
   for (const TBoxButton& b : buttons) box.addButton(b.Button);
-  const size_t def = std::min<size_t>((flags >> 8) & 0xF, buttons.size() - 1);
-  box.setDefaultButton(buttons[def].Button);
+  for (const TBoxButton& b : buttons)
+    if (b.Answer == MessageBoxDefaultAnswer(flags)) box.setDefaultButton(b.Button);
   // Esc and the close box answer what the core says Esc answers (Cancel or a lone OK).
   for (const TBoxButton& b : buttons)
     if (b.Answer == MessageBoxEscapeAnswer(flags)) box.setEscapeButton(b.Button);
+  TEscapeEater escapeEater;
+  if (MessageBoxEscapeAnswer(flags) == 0) box.installEventFilter(&escapeEater);
   box.setWindowModality(Qt::ApplicationModal);
   // After the modality, which sets the window flags anew.
   if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

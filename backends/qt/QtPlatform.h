@@ -66,7 +66,6 @@ class TQtPlatform : public IPlatform {
   std::unique_ptr<IMemoHandle> CreateMemoHandle(TMemo* control, IWindowHandle* parent) override;
   std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) override;
   std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) override;
-  std::unique_ptr<IStatusBarHandle> CreateStatusBarHandle(TStatusBar* control, IWindowHandle* parent) override;
   bool StartTimer(TTimerToken token, unsigned ms) override;
   void StopTimer(TTimerToken token) override;
   unsigned TickCount() override;

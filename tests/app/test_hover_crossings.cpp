@@ -82,9 +82,10 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(first.Up, entries);
 
   // The first hover makes the popup's window and its controls, once each, and shows and
-  // activates it once; the mode panel moves into it.
-  const TCounts made{{"CreateButtonHandle", 3},   {"CreateComboBoxHandle", 1}, {"CreateFormHandle", 1},
-                     {"CreateMemoHandle", 1},     {"CreateStatusBarHandle", 1}, {"CreateSurfaceHandle", 1}};
+  // activates it once; the mode panel moves into it. The status bar is a surface the core
+  // paints, as the popup's client area is.
+  const TCounts made{{"CreateButtonHandle", 3}, {"CreateComboBoxHandle", 1}, {"CreateFormHandle", 1},
+                     {"CreateMemoHandle", 1},   {"CreateSurfaceHandle", 2}};
   TCounts madeSeen;
   for (const auto& [name, n] : first.Down)
     if (name.rfind("Create", 0) == 0) madeSeen[name] = n;

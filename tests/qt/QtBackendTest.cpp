@@ -407,6 +407,29 @@ TEST_F(QtBackend, MessageBoxShowsTheButtonsAndIconTheFlagsAskFor) {
   EXPECT_EQ(Application->MessageBox("Again?", "Q", MB_YESNO | MB_ICONQUESTION), IDNO);
 }
 
+// Esc answers as the core says: Cancel where the box has one; in a Yes/No box it does
+// nothing (Qt would take No for it) and the box stays open for a button.
+TEST_F(QtBackend, EscInAMessageBoxAnswersOnlyWhereTheCoreSaysItDoes) {
+  bool openAfterEsc = false;
+  AnswerMessageBox([&](QMessageBox* box) -> QAbstractButton* {
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QTimer::singleShot(0, [&openAfterEsc, box = QPointer<QMessageBox>(box)] {
+      openAfterEsc = box && box->isVisible() && QApplication::activeModalWidget() == box;
+      if (box) box->button(QMessageBox::Yes)->click();
+    });
+    return nullptr;
+  });
+  EXPECT_EQ(Application->MessageBox("Overwrite?", "Q", MB_YESNO | MB_ICONQUESTION), IDYES);
+  EXPECT_TRUE(openAfterEsc);
+
+  AnswerMessageBox([](QMessageBox* box) -> QAbstractButton* {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+    return nullptr;
+  });
+  EXPECT_EQ(Application->MessageBox("Go on?", "Q", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
+}
+
 // The lines of the program named "settings-test" in what went to stderr (Qt's own
 // warnings left out).
 std::string ProgramLines(const std::string& stderrText) {
@@ -500,8 +523,8 @@ TEST_F(QtBackend, TheStoredFontMeasuresThirteenPixelsHigh) {
   TFont font;
   font.SetName("MS Sans Serif");
   font.SetHeight(-11);
-  EXPECT_EQ(FPlatform.Text().TextExtent(font, "RS485 Mode TX").cy, 13);
-  EXPECT_EQ(FPlatform.Text().TextExtent(font, "").cy, 13);
+  EXPECT_EQ(TextExtentOf(font, "RS485 Mode TX").cy, 13);
+  EXPECT_EQ(TextExtentOf(font, "").cy, 13);
   auto* form = new TForm(Application);
   form->Font().Assign(&font);
   auto* label = new TLabel(form);

@@ -36,6 +36,45 @@ struct TTextServiceScope {
   ~TTextServiceScope() { SetTextService(nullptr); }
 };
 
+// The size the core has a font drawn at, and the line height it lays the font's text out
+// with from what the text service measured (the recording service measures 20).
+TEST(CanvasTest, FontsAreDrawnAtTheCoresPixelSizeAndLinesTakeItsHeight) {
+  const struct {
+    const char* Name;
+    int Height;
+    int PixelSize;
+    int LineHeight;  // from a measured 20
+    int LineHeightFrom12;
+  } cases[] = {
+      {"Arial", -11, 11, 20, 12},                 // a character height
+      {"Arial", 12, 10, 20, 12},                  // a cell height: four fifths of it
+      {"Arial", 13, 10, 20, 12},                  // 10.4
+      {"Arial", 14, 11, 20, 12},                  // 11.2
+      {"Arial", 1, 1, 20, 12},                    // at least a pixel
+      {"Arial", 0, 0, 20, 12},                    // the service's own size
+      {"MS Sans Serif", -11, 11, 20, 13},         // 13 at 8 points
+      {"ms sans serif", -11, 11, 20, 13},         // names match in any case
+      {"Microsoft Sans Serif", -8, 8, 20, 12},    // 9.45: what was measured is more
+      {"MS Sans Serif", -16, 16, 20, 19},         // 18.9
+      {"MS Sans Serif", -24, 24, 28, 28},         // 28.4
+      {"MS Sans Serif", 12, 10, 20, 12},          // a cell height keeps what was measured
+  };
+  TRecordingTextService service;
+  TTextServiceScope scope(&service);
+  TCanvas canvas;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Name << " " << c.Height);
+    TFont font;
+    font.SetName(c.Name);
+    font.SetHeight(c.Height);
+    EXPECT_EQ(FontPixelSize(font), c.PixelSize);
+    EXPECT_EQ(FontLineHeight(font, 20), c.LineHeight);
+    EXPECT_EQ(FontLineHeight(font, 12), c.LineHeightFrom12);
+    canvas.Font().Assign(&font);
+    EXPECT_EQ(canvas.TextExtent("abc"), (TSize{30, c.LineHeight}));
+  }
+}
+
 TEST(CanvasTest, DefaultTextServiceHasFixedMetrics) {
   const struct {
     int Height;

@@ -414,6 +414,78 @@ TEST(Forms, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
 }
 
 namespace {
+// A picture whose markers take the keyboard focus one by one with the arrow keys.
+class TMarker : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  bool TakesItemFocus() const override { return true; }
+};
+class TMarkerPicture : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  bool ArrowsMoveItemFocus() const override { return true; }
+};
+}  // namespace
+
+// Enter and Esc held with Ctrl, Alt or Meta are shortcuts and those in the menu bar are the
+// menu bar's: the core leaves them (the backend passes them on); Shift changes nothing. The
+// arrow keys among windowless items follow the same rule.
+TEST(Forms, KeysWithCtrlAltMetaOrInTheMenuBarAreNotTheForms) {
+  THeadlessSession session;
+  auto* form = new TForm(Application);
+  TLog log;
+  struct TRec : TObject {
+    TLog* Log;
+    void Ok(TObject*) { Log->push_back("ok"); }
+    void Cancel(TObject*) { Log->push_back("cancel"); }
+  } rec;
+  rec.Log = &log;
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetDefault(true);
+  ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
+  auto* cancel = new TButton(form);
+  cancel->SetParent(form);
+  cancel->SetCancel(true);
+  cancel->OnClick = MakeEvent<&TRec::Cancel>(&rec);
+  auto* picture = new TMarkerPicture(form);
+  picture->SetParent(form);
+  picture->SetBounds(0, 40, 100, 40);
+  TMarker* markers[2];
+  for (int i = 0; i < 2; ++i) {
+    markers[i] = new TMarker(form);
+    markers[i]->SetParent(picture);
+    markers[i]->SetBounds(10 + 40 * i, 10, 20, 20);
+  }
+  form->Show();
+
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    bool InMenuBar, Used;
+  };
+  const TCase cases[] = {{"plain", {}, false, true},
+                         {"Shift", {ssShift}, false, true},
+                         {"Ctrl", {ssCtrl}, false, false},
+                         {"Alt", {ssAlt}, false, false},
+                         {"Meta", {ssMeta}, false, false},
+                         {"Shift+Ctrl", {ssShift, ssCtrl}, false, false},
+                         {"in the menu bar", {}, true, false},
+                         {"Shift in the menu bar", {ssShift}, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    log.clear();
+    EXPECT_EQ(session.Platform().PressKey(VK_RETURN, c.Shift, c.InMenuBar), c.Used);
+    EXPECT_EQ(session.Platform().PressKey(VK_ESCAPE, c.Shift, c.InMenuBar), c.Used);
+    EXPECT_EQ(log, (c.Used ? TLog{"ok", "cancel"} : TLog{}));
+    if (c.InMenuBar) continue;
+    picture->SetFocusedItem(markers[0]);
+    EXPECT_EQ(Application->ItemKeyPressed(picture, VK_RIGHT, c.Shift), c.Used);
+    EXPECT_EQ(picture->FocusedItem(), c.Used ? markers[1] : markers[0]);
+  }
+}
+
+namespace {
 struct TTimerHost : TObject {
   TLog Log;
   HWND Wnd = 0;

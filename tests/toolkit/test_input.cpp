@@ -207,6 +207,47 @@ TEST_F(InputFixture, LeavingEveryWindowLeavesTheControl) {
   EXPECT_EQ(Application->MouseControl(), nullptr);
 }
 
+// Leaving a window for a point of the screen: the cursor has left the program only where no
+// visible, unminimised form's outer rectangle (its frame and caption included) holds the
+// point; elsewhere the control there is entered (the form itself on its frame).
+TEST_F(InputFixture, TheCursorLeavesTheProgramWhereNoFormsOuterRectangleHoldsIt) {
+  auto* other = new TForm(Application);
+  other->SetPosition(poDesigned);
+  other->SetBounds(600, 100, 200, 150);
+  other->Show();
+  auto* hidden = new TForm(Application);
+  hidden->SetPosition(poDesigned);
+  hidden->SetBounds(100, 500, 200, 150);
+  hidden->Show();
+  hidden->Hide();
+  auto* minimised = new TForm(Application);
+  minimised->SetPosition(poDesigned);
+  minimised->SetBounds(400, 500, 200, 150);
+  minimised->Show();
+  minimised->SetWindowState(wsMinimized);
+  const TPoint frameCorner = Point(form->BoundsRect().Left + 2, form->BoundsRect().Top + 2);
+  ASSERT_NE(form->ScreenToClient(frameCorner), Point(0, 0));  // the form has a frame
+  struct TCase {
+    const char* Name;
+    TPoint Where;
+    TControl* Under;  // nullptr: the cursor left the program
+  };
+  const TCase cases[] = {{"the form's frame", frameCorner, form},
+                         {"another form", Point(700, 200), other},
+                         {"a hidden form", Point(150, 550), nullptr},
+                         {"a minimised form", Point(450, 550), nullptr},
+                         {"the desktop", Point(900, 900), nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ui.MoveTo(form, 20, 20);
+    ASSERT_EQ(Application->MouseControl(), a);
+    Forget();
+    ui.LeaveWindowTo(c.Where);
+    EXPECT_EQ(log, (TLog{"a.leave w0 l0"}));
+    EXPECT_EQ(Application->MouseControl(), c.Under);
+  }
+}
+
 TEST_F(InputFixture, WhileAControlHoldsTheCaptureOnlyItGetsEnterAndLeave) {
   ui.MoveTo(form, 20, 20);
   TPoint overA = THeadlessPlatform::ScreenPoint(form, 20, 20);

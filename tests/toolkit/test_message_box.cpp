@@ -98,4 +98,33 @@ TEST(MessageBox, EscAnswersCancelWhereThereIsOneAndOkWhereItIsAlone) {
   }
 }
 
+// Every button set with every default flag: the flag's button is the default, the last
+// button where the set has fewer; an unanswered box answers it, and so does Esc where Esc
+// does nothing.
+TEST(MessageBox, TheDefaultButtonIsTheFlagsOrTheLast) {
+  struct Case {
+    unsigned Set;
+    int Default[4];  // MB_DEFBUTTON1, 2, 3, and a fourth the flags could name
+  };
+  const Case cases[] = {{MB_OK, {IDOK, IDOK, IDOK, IDOK}},
+                        {MB_OKCANCEL, {IDOK, IDCANCEL, IDCANCEL, IDCANCEL}},
+                        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE, IDIGNORE}},
+                        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL, IDCANCEL}},
+                        {MB_YESNO, {IDYES, IDNO, IDNO, IDNO}},
+                        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL, IDCANCEL, IDCANCEL}},
+                        {0x6, {IDOK, IDOK, IDOK, IDOK}}};  // no set of these: OK alone
+  const unsigned defaults[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3, 0x300};
+  THeadlessSession session;
+  for (const Case& c : cases)
+    for (int d = 0; d < 4; ++d) {
+      const unsigned flags = c.Set | defaults[d] | MB_ICONQUESTION;
+      SCOPED_TRACE(::testing::Message() << "flags 0x" << std::hex << flags);
+      EXPECT_EQ(MessageBoxDefaultAnswer(flags), c.Default[d]);
+      EXPECT_EQ(Application->MessageBox("?", "Box", flags), c.Default[d]);
+      session.Platform().QueueMessageBoxEscape();
+      const int escape = MessageBoxEscapeAnswer(flags);
+      EXPECT_EQ(Application->MessageBox("?", "Box", flags), escape != 0 ? escape : c.Default[d]);
+    }
+}
+
 }  // namespace
