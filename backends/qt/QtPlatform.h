@@ -23,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backends/qt/QtText.h"
 #include "toolkit/Forms.h"
 
 class QEvent;
@@ -31,18 +32,6 @@ class QTimer;
 class QWidget;
 class TQtFormHandle;
 class TQtFormWindow;
-
-class TQtTextService : public ITextService {
- public:
-  TSize TextExtent(const TFont& font, const String& text) override;
-  void TextOut(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text) override;
-  void TextOutScaled(TPixelBuffer& target, const TRect& clip, int x, int y, const TFont& font, const String& text,
-                     double ratio) override;
-
- private:
-  const QFont& FontFor(const TFont& font);
-  std::map<std::tuple<String, int, std::uint64_t>, QFont> FCache;
-};
 
 class TQtPlatform : public IPlatform {
  public:
