@@ -1,6 +1,6 @@
 // The platform interface: what a backend realises for the toolkit core. The core owns all
-// behaviour; a backend only realises native things and reports user input to the core's
-// entry points (see TApplication's "backend entry points").
+// behaviour; a backend only realises native things and posts what the user and the window
+// system do as report records to the core's queue (toolkit/Reports.h).
 #pragma once
 
 #include <memory>
@@ -147,7 +147,7 @@ class IPlatform {
   virtual std::unique_ptr<IRichEditHandle> CreateRichEditHandle(TRichEdit* control, IWindowHandle* parent) = 0;
   virtual std::unique_ptr<IComboBoxHandle> CreateComboBoxHandle(TComboBox* control, IWindowHandle* parent) = 0;
 
-  // Timers: the platform calls Application->TimerFired(token) every `ms` milliseconds
+  // Timers: the platform posts TReport::Timer(token) every `ms` milliseconds
   // (never less than the core's ShortestTimerPeriod) until stopped. Returns false when no
   // timer can be had.
   virtual bool StartTimer(TTimerToken token, unsigned ms) = 0;

@@ -1,14 +1,16 @@
 // The Qt 6 Widgets platform: realises the toolkit's windows and native controls as
-// widgets, runs the toolkit's loop on Qt's event loop and reports user input to the core's
-// entry points.
+// widgets, runs the toolkit's loop on Qt's event loop and posts what the user and the
+// window system do as reports to the core's queue.
 //
-// The loop: posted messages are delivered from a queued call after WakeUp; when Qt's
-// event dispatcher is about to block (the queue has run empty) the platform paints the
-// invalid surfaces and runs Application->Idle (again through a 0 ms timer while it answers
-// Done = false). Mouse moves over any widget of the program's windows reach the core
-// through one application event filter, as do Enter and Esc; presses and releases come
-// from the surface widgets; activation, close boxes and moves by the user from the form
-// windows (see QtFormHandle.h).
+// The loop (QtLoop.cpp): a report that lands in an empty queue wakes the loop, which has
+// the core take it from a queued call (ProcessPostedMessages); when Qt's event dispatcher is
+// about to block the platform reports the windows' places and ratios and runs
+// Application->Idle (again through a 0 ms timer while it answers Done = false); just before
+// Qt composes a frame the core paints (PaintBeforeFrame). Mouse moves over any widget of
+// the program's windows reach the core through one application event filter (QtInput.cpp),
+// as do Enter and Esc; presses and releases come from the surface widgets; activation,
+// close boxes and moves by the user from the form windows (see QtFormHandle.h). Nothing is
+// called in the core while it is busy (TApplication::Busy).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
