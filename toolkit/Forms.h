@@ -38,6 +38,10 @@ class TWindowTracker {
   }
   // The window shown is not on the screen yet: the time after its show counts from `now`.
   void NotYetOnScreen(unsigned now) { FShownAt = now; }
+  // The core asked the window system to activate the window at `now`; its answer may come
+  // late (TApplication::ActivationAnswerTime at most).
+  void ActivationAsked(unsigned now) { FActivationAskedAt = now; }
+  bool AwaitsActivation(unsigned now) const;
   unsigned ShownAt() const { return FShownAt; }
   bool EchoPending() const { return FEchoPending; }
   bool FrameKnown() const { return FFrameKnown; }
@@ -46,6 +50,7 @@ class TWindowTracker {
   // Shown, and not yet reported by the window system where the core put it.
   bool FEchoPending = false;
   unsigned FShownAt = 0;
+  unsigned FActivationAskedAt = 0;
   bool FFrameKnown = false;
   // The last report, kept while the core's answer to it may change with time (an unframed
   // window, or one not where the core put it): the rules look at it again at the idle
@@ -542,7 +547,6 @@ class TApplication : public TComponent {
   TCustomForm* FPendingActivation = nullptr;
   // The window whose activation was asked of the window system, and when.
   TCustomForm* FActivationAsked = nullptr;
-  unsigned FActivationAskedAt = 0;
   friend class TControlWatch;
 };
 

@@ -17,7 +17,7 @@ void TApplication::WindowActivated(TCustomForm* form, bool byClick) {
 
 void TApplication::WindowActivationReported(TCustomForm* form, bool buttonHeld) {
   if (FActivationAsked) {
-    if (form != FActivationAsked && GetTickCount() - FActivationAskedAt <= ActivationAnswerTime) return;
+    if (form != FActivationAsked && FActivationAsked->FTracker.AwaitsActivation(GetTickCount())) return;
     FActivationAsked = nullptr;
   }
   // An earlier window's activation is decided first: the events came in that order.
@@ -81,6 +81,10 @@ bool TApplication::WindowReported(TCustomForm* form, const TRect& outer, bool fr
   if (watch.Alive() && !(bounds == form->BoundsRect())) WindowMovedByUser(form, bounds);
   if (watch.Alive()) form->FTakingReport = outerTaking;
   return !keepPlace;
+}
+
+bool TWindowTracker::AwaitsActivation(unsigned now) const {
+  return now - FActivationAskedAt <= TApplication::ActivationAnswerTime;
 }
 
 void TApplication::WindowNotYetOnScreen(TCustomForm* form) { form->FTracker.NotYetOnScreen(GetTickCount()); }
@@ -208,7 +212,7 @@ void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
   if (form && Screen->ActiveForm() == form) {
     if (form->FNative && form->FormHandle()->Activate()) {
       FActivationAsked = form;
-      FActivationAskedAt = GetTickCount();
+      form->FTracker.ActivationAsked(GetTickCount());
     }
     form->Perform(WM_ACTIVATE, how, old ? static_cast<LPARAM>(old->Handle()) : 0);
     form->DoActivate();
