@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/Forms.h"
 #include "setupctrls/PopupForm.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "toolkit/Accessibility.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Platform.h"
