@@ -261,9 +261,6 @@ class TGraphicControl : public TControl {
   std::unique_ptr<TCanvas> FCanvas;
 };
 
-// Helper kinds of native handle a windowed control may have.
-enum class THandleKind : Byte { hkSurface, hkNative };
-
 class TWinControl : public TControl {
   TK_CLASS(TWinControl, TControl)
  public:
