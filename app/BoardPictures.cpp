@@ -2,6 +2,7 @@
 
 #include "app/BuiltInData.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/JPEGImage.h"
 
 void AddBoardPictureResolutions(TBoardImage* image) {
   if (!image) return;

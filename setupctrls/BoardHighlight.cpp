@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/Forms.h"
 #include "setupctrls/PopupForm.h"
@@ -65,8 +67,8 @@ void TBoardHighlight::PrepareFirstPaint() {
   // The shading of now is kept: a type written later changes no look made from it.
   FLooks.SetShading(FRingColor, FNormalAlpha, FBrightAlpha, FHotAlpha);
   FLooks.TakeBackground(*this);
-  if (TWinControl* board = BoardImageParent()) {
-    FMenu = static_cast<TBoardImage*>(board)->Menu();
+  if (TBoardImage* board = ExactCast<TBoardImage>(Parent())) {
+    FMenu = board->Menu();
     BuildMenu();
   } else {
     FMenu = nullptr;

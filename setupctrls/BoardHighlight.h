@@ -7,6 +7,7 @@
 // menu entry (BoardHighlightMenu.cpp).
 #pragma once
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Controls.h"
 #include "setupctrls/HighlightLooks.h"
 #include "setupctrls/SetupCtrls.h"

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/SetupSupporter.h"
 #include "toolkit/ClassRegistry.h"

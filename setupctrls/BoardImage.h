@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Graphics.h"
 #include "setupctrls/SetupCtrls.h"

@@ -17,7 +17,6 @@ class THelpForm : public TForm {
 
   TRichEdit* HelpRich = nullptr;
   TLabel* HelpLabel = nullptr;
-  TButton* CloseButton = nullptr;  // never created: the help window has no Close button
   TButton* StartButton = nullptr;
 
   // OnClick of StartButton: hides the window, then sends CM_ACTIVATEFIRST (WParam 0) to the

@@ -7,6 +7,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "toolkit/Bitmap.h"
+
 // ---------------------------------------------------------------------------------------
 // The ring
 

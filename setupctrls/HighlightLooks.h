@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Controls.h"
 
 // Blends an elliptical ring of `colour` into a 32-bit image in place. xMax and yMax are

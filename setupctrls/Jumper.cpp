@@ -1,5 +1,7 @@
 #include "setupctrls/Jumper.h"
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "setupctrls/JumperImage.h"
 
 TJumper::TJumper(TComponent* owner, int width, int height) : TGraphicControl(owner) {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Controls.h"
 #include "setupctrls/SetupCtrls.h"
 

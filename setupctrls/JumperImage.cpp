@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
+
 void SizeJumperWorkImage(TBitmap& work, TOrientationType orientation, int controlWidth, int controlHeight,
                          double ratio) {
   work.SetPixelRatio(ratio);

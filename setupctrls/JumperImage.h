@@ -5,6 +5,8 @@
 // the orientation turn and the final copy.
 #pragma once
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Controls.h"
 #include "setupctrls/SetupCtrls.h"
 

@@ -3,6 +3,7 @@
 // of TTwoJumper that shares its drawing pipeline (JumperImage.h).
 #pragma once
 
+#include "toolkit/Canvas.h"
 #include "setupctrls/Jumper.h"
 
 // The class tree the toolkit sees: TThreeJumper -> TGraphicControl (see Jumper.h).

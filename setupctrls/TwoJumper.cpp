@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/Canvas.h"
 #include "toolkit/ClassRegistry.h"
 #include "setupctrls/JumperLabels.h"
 #include "setupctrls/RadioPanel.h"

@@ -3,6 +3,7 @@
 // panel's only closed two-pin jumper.
 #pragma once
 
+#include "toolkit/Canvas.h"
 #include "setupctrls/Jumper.h"
 
 // The class tree the toolkit sees: TTwoJumper -> TGraphicControl (see Jumper.h).

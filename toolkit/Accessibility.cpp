@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "toolkit/Canvas.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"

@@ -1,6 +1,10 @@
-// The application: the message loop, posted and sent messages, timers, the idle moment,
-// the error report, the bookkeeping controls report to, the toolkit's start and end, and
-// the platform in use.
+// The application: running and ending the loop, the work of a loop turn (the backend's
+// reports and the posted messages taken, invalid surfaces painted, frames presented), message
+// boxes and the error report, the idle moment, fired timers handed to the message queue, the
+// bookkeeping controls and surfaces report to, the toolkit's start and end, the window
+// functions that go to the application (windows, timers, posted and sent messages, the
+// cursor and the clock), and the platform in use. The queue itself is MessageQueue.cpp, the
+// report records and the core's entry guards Reports.cpp.
 #include "toolkit/Forms.h"
 
 #include <algorithm>

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/JPEGImage.h"
 
 // ---------------------------------------------------------------------------------------
 // TGraphic

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Graphics.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Canvas.h"
+
 TK_IMPLEMENT_CLASS(TStatusPanel, TPersistent)
 
 void TStatusPanel::SetBevel(TStatusPanelBevel v) {

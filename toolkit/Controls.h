@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "toolkit/Accessibility.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Classes.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Platform.h"
@@ -258,9 +260,6 @@ class TGraphicControl : public TControl {
  private:
   std::unique_ptr<TCanvas> FCanvas;
 };
-
-// Helper kinds of native handle a windowed control may have.
-enum class THandleKind : Byte { hkSurface, hkNative };
 
 class TWinControl : public TControl {
   TK_CLASS(TWinControl, TControl)

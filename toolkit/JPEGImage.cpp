@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/JPEGImage.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>

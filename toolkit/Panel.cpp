@@ -1,6 +1,8 @@
 // The panel: bevels, border and caption.
 #include "toolkit/Controls.h"
 
+#include "toolkit/Canvas.h"
+
 // ---------------------------------------------------------------------------------------
 
 TK_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)

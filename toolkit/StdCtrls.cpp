@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/Canvas.h"
 #include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Streams.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 

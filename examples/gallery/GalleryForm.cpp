@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/FormReader.h"
 #include "toolkit/Menus.h"
 #include "setupctrls/RadioPanel.h"

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "toolkit/Bitmap.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"

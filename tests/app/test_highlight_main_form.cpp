@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/JPEGImage.h"
 #include "app/MainForm.h"
 #include "toolkit/Menus.h"
 

@@ -9,6 +9,7 @@
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/JPEGImage.h"
 #include "toolkit/Menus.h"
 #include "setupctrls/RadioPanel.h"
 #include "setupctrls/SetupSupporter.h"

@@ -4,6 +4,8 @@
 // a timer that cannot be had.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "backends/headless/HeadlessPlatform.h"
@@ -265,7 +267,11 @@ TEST_F(SupporterLayout, WindowsAreFittedToTheirControls) {
   EXPECT_TRUE(help->HelpRich->ReadOnly());
   EXPECT_EQ(help->HelpRich->ScrollBars(), ssVertical);
   EXPECT_EQ(help->HelpRich->Color(), 14540253);
-  EXPECT_EQ(help->CloseButton, nullptr);
+  // The help window has no Close button: its one button is Start.
+  std::vector<const TControl*> helpButtons;
+  for (int i = 0; i < help->ControlCount(); ++i)
+    if (dynamic_cast<const TButton*>(help->Controls(i))) helpButtons.push_back(help->Controls(i));
+  EXPECT_EQ(helpButtons, std::vector<const TControl*>{help->StartButton});
   EXPECT_TRUE(help->StartButton->Default());
   EXPECT_TRUE(help->StartButton->Cancel());
   EXPECT_EQ(help->StartButton->TabOrder(), 0);

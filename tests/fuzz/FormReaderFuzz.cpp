@@ -9,8 +9,8 @@
 
 #include "toolkit/FormReader.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Graphics.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/JPEGImage.h"
 #include "setupctrls/SetupCtrls.h"
 #include "toolkit/StandardClasses.h"
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/Graphics.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/JPEGImage.h"
 
 // Pictures of the default budget (16 megapixels) take seconds under the sanitizers, all of
 // it honest decoding; a smaller budget keeps each input cheap, so that one slow for its size

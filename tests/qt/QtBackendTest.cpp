@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Menus.h"
 #include "backends/qt/QtEnvironment.h"

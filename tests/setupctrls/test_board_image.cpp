@@ -14,12 +14,15 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include "tests/support/TestJpeg.h"
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/FormReader.h"
 #include "toolkit/Forms.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/JPEGImage.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StandardClasses.h"
 

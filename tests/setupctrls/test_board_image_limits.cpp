@@ -9,6 +9,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "setupctrls/BoardImage.h"
+#include "toolkit/JPEGImage.h"
 #include "setupctrls/SetupCtrls.h"
 #include "tests/support/CraftedJpeg.h"
 #include "toolkit/FormReader.h"

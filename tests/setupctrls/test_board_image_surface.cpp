@@ -9,10 +9,12 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include "tests/support/TestJpeg.h"
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "toolkit/Forms.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "toolkit/JPEGImage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "toolkit/Forms.h"

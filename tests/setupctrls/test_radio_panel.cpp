@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/FormReader.h"
 #include "toolkit/Forms.h"
 #include "backends/headless/HeadlessPlatform.h"

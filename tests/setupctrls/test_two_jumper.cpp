@@ -16,6 +16,7 @@
 
 #include "tests/support/TextPicture.h"
 
+#include "toolkit/Bitmap.h"
 #include "tests/setupctrls/PanelOnFormFixture.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Graphics.h"
 
 using TTextPalette = std::map<char, TColor>;

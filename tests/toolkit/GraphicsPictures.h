@@ -8,6 +8,7 @@
 
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Bitmap.h"
 #include "tests/support/TextPicture.h"
 
 inline const std::map<char, TColor>& Palette() {

@@ -11,6 +11,8 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "tests/toolkit/GraphicsPictures.h"
 
 namespace {

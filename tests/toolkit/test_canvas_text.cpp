@@ -9,6 +9,8 @@
 
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "tests/toolkit/GraphicsPictures.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
 #include "backends/headless/HeadlessPlatform.h"

@@ -8,6 +8,7 @@
 
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Bitmap.h"
 #include "tests/toolkit/GraphicsPictures.h"
 
 namespace {

@@ -10,7 +10,10 @@
 
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Bitmap.h"
+#include "toolkit/Canvas.h"
 #include "tests/support/CraftedJpeg.h"
+#include "toolkit/JPEGImage.h"
 #include "tests/support/TestJpeg.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Forms.h"
 #include "backends/headless/HeadlessPlatform.h"
 

@@ -11,6 +11,7 @@
 
 #include <X11/Xutil.h>
 
+#include "toolkit/JPEGImage.h"
 #include "tests/support/x11/X11Session.h"
 #include "toolkit/Graphics.h"
 
