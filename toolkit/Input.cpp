@@ -121,8 +121,9 @@ void TApplication::WindowSeen(TCustomForm* form, const TRect& outer, const TFram
   const TSize shift{frame.Left + frame.Right - before.Left - before.Right,
                     frame.Top + frame.Bottom - before.Top - before.Bottom};
   const bool taken = WindowReported(form, outer, changed, shift);
-  // Not yet where the core put it: looked at again once the time after the show is over.
-  if (watch.Alive() && !taken && t.FEchoPending) t.FRecheck = true;
+  // The place kept (the window not yet where the core put it, or a new frame): looked at
+  // again once the time after the show is over.
+  if (watch.Alive() && !taken) t.FRecheck = true;
 }
 
 void TApplication::RecheckWindows() {

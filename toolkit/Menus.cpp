@@ -1,6 +1,7 @@
 #include "toolkit/Menus.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/Forms.h"
 
@@ -132,4 +133,15 @@ char GetHotkey(const String& caption) {
     }
   }
   return 0;
+}
+
+bool TMainMenu::Holds(const TMenuItem* item) const {
+  std::vector<const TMenuItem*> stack{FItems};
+  while (!stack.empty()) {
+    const TMenuItem* m = stack.back();
+    stack.pop_back();
+    if (m == item) return true;
+    for (int i = 0; i < m->Count(); ++i) stack.push_back(m->Items(i));
+  }
+  return false;
 }

@@ -63,6 +63,9 @@ class TMainMenu : public TComponent {
   TCustomForm* WindowForm() const { return FForm; }
   void SetWindowForm(TCustomForm* form) { FForm = form; }
   void Changed();
+  // Whether the item is one of this menu's, at any depth (only its address is compared: a
+  // freed item is simply not found).
+  bool Holds(const TMenuItem* item) const;
 
  private:
   TMenuItem* FItems;

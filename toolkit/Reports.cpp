@@ -185,19 +185,6 @@ void TReportQueue::ControlDestroyed(const TControl* control) {
 // ---- delivery ---------------------------------------------------------------------------------
 
 namespace {
-bool ItemInMenuOf(TCustomForm* form, TMenuItem* item) {
-  TMainMenu* menu = form ? form->Menu() : nullptr;
-  if (!menu) return false;
-  std::vector<TMenuItem*> stack{menu->Items()};
-  while (!stack.empty()) {
-    TMenuItem* m = stack.back();
-    stack.pop_back();
-    if (m == item) return true;
-    for (int i = 0; i < m->Count(); ++i) stack.push_back(m->Items(i));
-  }
-  return false;
-}
-
 bool ReentryAborts() {
   static const bool aborts = [] {
     const char* v = std::getenv("CORVEL2_ABORT_ON_REENTRY");
@@ -290,7 +277,7 @@ bool TApplication::Deliver(const TReport& r) {
     case rkTextEdited: ControlTextEdited(static_cast<TWinControl*>(r.Control), r.Text); return false;
     case rkMenuItemChosen:
       // The item may have left the form's menu (or been freed) since the backend saw it.
-      if (!r.Form || ItemInMenuOf(r.Form, r.Item)) MenuItemChosen(r.Item);
+      if (!r.Form || (r.Form->Menu() && r.Form->Menu()->Holds(r.Item))) MenuItemChosen(r.Item);
       return false;
     case rkAccessAction: return AccessActionRequested(r.Control, r.Action);
   }

@@ -98,7 +98,6 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   int MenuHeight() const;
   void AddItems(QMenu* menu, TMenuItem* parent);
   void ChooseItem(TMenuItem* item);
-  bool ItemInMenu(TMenuItem* item) const;
 
   TCustomForm* FForm;
   QPointer<TQtFormWindow> FWindow;

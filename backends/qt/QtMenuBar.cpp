@@ -92,23 +92,10 @@ void TQtFormHandle::AddItems(QMenu* menu, TMenuItem* parent) {
   }
 }
 
-bool TQtFormHandle::ItemInMenu(TMenuItem* item) const {
-  TMainMenu* menu = FForm->Menu();
-  if (!menu) return false;
-  std::vector<TMenuItem*> stack{menu->Items()};
-  while (!stack.empty()) {
-    TMenuItem* m = stack.back();
-    stack.pop_back();
-    if (m == item) return true;
-    for (int i = 0; i < m->Count(); ++i) stack.push_back(m->Items(i));
-  }
-  return false;
-}
-
 void TQtFormHandle::ChooseItem(TMenuItem* item) {
   // The item may have left the menu since the bar was built: only items still in it count
   // (the core looks again when it takes the report).
-  if (!ItemInMenu(item) || !Application) return;
+  if (!FForm->Menu() || !FForm->Menu()->Holds(item) || !Application) return;
   Application->Reports().Post(TReport::MenuItemChosen(FForm, item));
   // A checkable entry toggles itself in Qt; the core's check marks are the ones to show.
   MenuChanged();
