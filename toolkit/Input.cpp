@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdio>
 
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"

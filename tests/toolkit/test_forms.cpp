@@ -372,24 +372,31 @@ TEST(Forms, AlignedControlsShareTheClientArea) {
   EXPECT_EQ(client->BoundsRect(), Rect(0, 30, 300, 181));
 }
 
+namespace {
+// A form with a Default and a Cancel button that log their clicks as "ok" and "cancel".
+struct TDialogButtons : TObject {
+  TForm* Form;
+  TLog Log;
+  explicit TDialogButtons(TForm* form) : Form(form) {
+    auto* ok = new TButton(form);
+    ok->SetParent(form);
+    ok->SetDefault(true);
+    ok->OnClick = MakeEvent<&TDialogButtons::Ok>(this);
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetCancel(true);
+    cancel->OnClick = MakeEvent<&TDialogButtons::Cancel>(this);
+  }
+  void Ok(TObject*) { Log.push_back("ok"); }
+  void Cancel(TObject*) { Log.push_back("cancel"); }
+};
+}  // namespace
+
 TEST(Forms, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
   THeadlessSession session;
   auto* form = new TForm(Application);
-  TLog log;
-  struct TRec : TObject {
-    TLog* Log;
-    void Ok(TObject*) { Log->push_back("ok"); }
-    void Cancel(TObject*) { Log->push_back("cancel"); }
-  } rec;
-  rec.Log = &log;
-  auto* ok = new TButton(form);
-  ok->SetParent(form);
-  ok->SetDefault(true);
-  ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
-  auto* cancel = new TButton(form);
-  cancel->SetParent(form);
-  cancel->SetCancel(true);
-  cancel->OnClick = MakeEvent<&TRec::Cancel>(&rec);
+  TDialogButtons buttons(form);
+  TLog& log = buttons.Log;
   form->Show();
   EXPECT_TRUE(session.Platform().PressKey(VK_RETURN));
   EXPECT_TRUE(session.Platform().PressKey(VK_ESCAPE));
@@ -434,21 +441,8 @@ class TMarkerPicture : public TCustomControl {
 TEST(Forms, KeysWithCtrlAltMetaOrInTheMenuBarAreNotTheForms) {
   THeadlessSession session;
   auto* form = new TForm(Application);
-  TLog log;
-  struct TRec : TObject {
-    TLog* Log;
-    void Ok(TObject*) { Log->push_back("ok"); }
-    void Cancel(TObject*) { Log->push_back("cancel"); }
-  } rec;
-  rec.Log = &log;
-  auto* ok = new TButton(form);
-  ok->SetParent(form);
-  ok->SetDefault(true);
-  ok->OnClick = MakeEvent<&TRec::Ok>(&rec);
-  auto* cancel = new TButton(form);
-  cancel->SetParent(form);
-  cancel->SetCancel(true);
-  cancel->OnClick = MakeEvent<&TRec::Cancel>(&rec);
+  TDialogButtons buttons(form);
+  TLog& log = buttons.Log;
   auto* picture = new TMarkerPicture(form);
   picture->SetParent(form);
   picture->SetBounds(0, 40, 100, 40);
