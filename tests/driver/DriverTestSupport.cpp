@@ -1,8 +1,10 @@
 #include "tests/driver/DriverTestSupport.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -69,14 +71,17 @@ std::vector<TEntryValue> EntryValues() {
 }  // namespace
 
 // Every dlopen of the program goes through here, the binding's among them: the calls for
-// the test library (by its bare name or by a path ending in it) are counted, then passed
-// on to the loader.
+// the test library (by its bare name, by a path ending in it, or by the name of a
+// descriptor open on it) are counted, then passed on to the loader.
 extern "C" void* dlopen(const char* file, int mode) noexcept {
   using TDlopen = void* (*)(const char*, int);
   static const auto nextDlopen = reinterpret_cast<TDlopen>(dlsym(RTLD_NEXT, "dlopen"));
   if (file != nullptr) {
-    const char* slash = std::strrchr(file, '/');
-    if (std::strcmp(slash ? slash + 1 : file, TestDriverName) == 0) ++TestDriverOpens;
+    char target[PATH_MAX] = {};
+    const char* name = file;
+    if (std::strncmp(file, "/proc/self/fd/", 14) == 0 && readlink(file, target, sizeof target - 1) > 0) name = target;
+    const char* slash = std::strrchr(name, '/');
+    if (std::strcmp(slash ? slash + 1 : name, TestDriverName) == 0) ++TestDriverOpens;
   }
   return nextDlopen(file, mode);
 }
