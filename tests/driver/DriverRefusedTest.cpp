@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "driver/LLVNDWDM.h"
+#include "setupctrls/HelpForm.h"
 #include "setupctrls/PCIForm.h"
 #include "tests/driver/DriverTestSupport.h"
 #include "tests/setupctrls/SupporterHost.h"
@@ -291,6 +292,10 @@ TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
   EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
   EXPECT_TRUE(host.Cards.Calls.empty());
+  // No error box; the rest of the build ran: the help window opens by itself.
+  EXPECT_TRUE(session.Platform().Errors().empty());
+  session.Platform().AdvanceTime(100);
+  EXPECT_TRUE(host.Sup->HelpForm()->Visible());
   if (c.As == TCase::NotRoot) {
     // Loaded; the stand-in reports no card.
     EXPECT_NE(LLVNDWDM::GetNumCards, nullptr);
