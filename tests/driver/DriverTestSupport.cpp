@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 const char* const TestDriverName = "libvndwdm.so";
 
 int TestDriverOpens = 0;
+std::function<void()> BeforeTestDriverOpen;
 
 struct TEntryRef {
   const char* Name;
@@ -81,7 +83,10 @@ extern "C" void* dlopen(const char* file, int mode) noexcept {
     const char* name = file;
     if (std::strncmp(file, "/proc/self/fd/", 14) == 0 && readlink(file, target, sizeof target - 1) > 0) name = target;
     const char* slash = std::strrchr(name, '/');
-    if (std::strcmp(slash ? slash + 1 : name, TestDriverName) == 0) ++TestDriverOpens;
+    if (std::strcmp(slash ? slash + 1 : name, TestDriverName) == 0) {
+      ++TestDriverOpens;
+      if (BeforeTestDriverOpen) BeforeTestDriverOpen();
+    }
   }
   return nextDlopen(file, mode);
 }
@@ -119,6 +124,8 @@ int OpensDuring(const std::function<void()>& action) {
   action();
   return TestDriverOpens - before;
 }
+
+void BeforeEachOpen(std::function<void()> action) { BeforeTestDriverOpen = std::move(action); }
 
 void* LoadedTestDriver() { return dlopen(TestDriverName, RTLD_NOW | RTLD_NOLOAD); }
 
