@@ -1,6 +1,7 @@
 #include "driver/LLVNDWDM.h"
 
 #include <array>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -18,7 +19,6 @@
 
 #include <cstdio>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "driver/LibraryFile.h"
@@ -115,11 +115,11 @@ using TLibraryHandle = HMODULE;
 // The bare file name, searched in the application's directory, the system directories and
 // any directories the process added; LOAD_LIBRARY_SEARCH_DEFAULT_DIRS keeps the current
 // directory out, so a library planted there is never picked up.
-TLibraryHandle OpenLibrary() {
+TLibraryHandle OpenLibrary(std::string&) {
   return LoadLibraryExA("VNDWDM.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
-TDriverProc FindEntry(TLibraryHandle library, const char* name) {
+TDriverProc FindEntry(TLibraryHandle library, const char* name, const std::string&) {
   return reinterpret_cast<TDriverProc>(GetProcAddress(library, name));
 }
 #else
@@ -131,16 +131,14 @@ const char* const LibraryName = "libvndwdm.so";
 // that is used, goes to stderr, each line the first time only: a binding that is asked
 // again and again does not repeat itself.
 void TellOnce(const std::string& reason) {
-  static std::set<std::string> told;
-  if (!told.insert(reason).second) return;
+  static auto* const told = new std::set<std::string>;  // kept to the end, never torn down
+  if (!told->insert(reason).second) return;
   std::fprintf(stderr, "Driver library: %s\n", reason.c_str());
 }
 
-// The file the loader mapped, as the binding found it; the loader knows it only by the
-// name of its descriptor.
-std::string LoadedPath;
-
-TDriverProc FindEntry(TLibraryHandle library, const char* name) {
+// `path`: the library as the binding found it; the loader knows it only by the name of its
+// descriptor.
+TDriverProc FindEntry(TLibraryHandle library, const char* name, const std::string& path) {
   void* const address = dlsym(library, name);
   if (address == nullptr) return nullptr;
   // An export of that name that is not code (a variable, say) is not an entry: calling it
@@ -153,7 +151,7 @@ TDriverProc FindEntry(TLibraryHandle library, const char* name) {
   }
   const unsigned type = ELF64_ST_TYPE(static_cast<const ElfW(Sym)*>(entry)->st_info);
   if (type != STT_FUNC && type != STT_GNU_IFUNC) {
-    TellOnce(std::string(name) + " in " + (LoadedPath.empty() ? std::string(LibraryName) : LoadedPath) +
+    TellOnce(std::string(name) + " in " + (path.empty() ? std::string(LibraryName) : path) +
              " is not a function; not used");
     return nullptr;
   }
@@ -171,9 +169,8 @@ TDriverProc FindEntry(TLibraryHandle library, const char* name) {
 // checked is what that descriptor reads, and the loader is given the same file through it
 // (LibraryFile::LoadPath), so a file put in its place meanwhile is not loaded. Anything
 // that can be changed by anyone is told; with root's rights it is not loaded at all.
-TLibraryHandle OpenLibrary() {
+TLibraryHandle OpenLibrary(std::string& path) {
   LibraryFile::TFound found = LibraryFile::Locate(LibraryName);
-  LoadedPath.clear();
   if (found.Path.empty()) {
     if (!found.Reason.empty()) {
       TellOnce(found.Reason);
@@ -197,14 +194,18 @@ TLibraryHandle OpenLibrary() {
   const TLibraryHandle library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* error = dlerror();
-    TellOnce(found.Path + " cannot be loaded: " + (error ? error : "no reason given"));
+    // Told with the file's own name in place of its descriptor's.
+    std::string said = error ? error : "no reason given";
+    for (std::size_t at = said.find(file); at != std::string::npos; at = said.find(file, at + found.Path.size()))
+      said.replace(at, file.size(), found.Path);
+    TellOnce(found.Path + " cannot be loaded: " + said);
     return nullptr;
   }
   // The loader knows the library by the descriptors' name and never releases it: they stay
   // open as long as the process, so that name never comes to mean another file.
   found.File.Release();
   found.Directory.Release();
-  LoadedPath = found.Path;
+  path = found.Path;
   return library;
 }
 #endif
@@ -217,13 +218,14 @@ void LoadDriverLibrary() {
   // missing. A further call then loads it again (one more reference to the same module)
   // and resolves every name again.
   TLibraryHandle library = nullptr;
+  std::string path;  // the file loaded, where known
 #ifdef _WIN32
-  library = OpenLibrary();
+  library = OpenLibrary(path);
 #else
   // Whatever fails while the library is looked for and checked (memory running out among
   // it) leaves it unloaded and is told, naming the library.
   try {
-    library = OpenLibrary();
+    library = OpenLibrary(path);
   } catch (const std::exception& e) {
     TellOnce(std::string(LibraryName) + " cannot be bound: " + e.what());
   } catch (...) {
@@ -233,7 +235,7 @@ void LoadDriverLibrary() {
   if (library == nullptr) return;
   bool allFound = true;
   for (const TEntry& entry : Entries) {
-    const TDriverProc proc = FindEntry(library, entry.Name);
+    const TDriverProc proc = FindEntry(library, entry.Name, path);
     std::visit(
         [proc](auto* slot) {
           *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(proc);

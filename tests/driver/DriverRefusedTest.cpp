@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -257,16 +258,20 @@ std::string CaseDirectory() {
 }
 
 // Runs `action` with the rights of the user nobody when the test has root's, else as it is.
-void AsAnotherUserThanRoot(const std::function<void()>& action) {
+// False, without running it, when that user cannot read `file` (a build tree in root's
+// home).
+bool AsAnotherUserThanRoot(const std::string& file, const std::function<void()>& action) {
   const uid_t own = geteuid();
   if (own == 0) {
-    ASSERT_EQ(seteuid(65534), 0) << errno;
+    EXPECT_EQ(seteuid(65534), 0) << errno;
     prctl(PR_SET_DUMPABLE, 1);  // the process's own /proc entries stay its own
   }
-  action();
+  const bool readable = faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0;
+  if (readable) action();
   if (own == 0) {
-    ASSERT_EQ(seteuid(0), 0) << errno;
+    EXPECT_EQ(seteuid(0), 0) << errno;
   }
+  return readable;
 }
 
 TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
@@ -282,7 +287,10 @@ TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   host.WireCards();
   testing::internal::CaptureStderr();
   if (c.As == TCase::NotRoot) {
-    AsAnotherUserThanRoot([&] { host.Start(session.Platform()); });
+    if (!AsAnotherUserThanRoot(path, [&] { host.Start(session.Platform()); })) {
+      testing::internal::GetCapturedStderr();
+      GTEST_SKIP() << path << " cannot be read by another user than root";
+    }
   } else {
     host.Start(session.Platform());
   }
