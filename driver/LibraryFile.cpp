@@ -613,10 +613,11 @@ TSearch Search(const std::vector<std::vector<std::string>>& places) {
     for (const std::string& path : place) {
       struct stat status {};
       if (stat(path.c_str(), &status) != 0) {
-        if (errno == ELOOP) return refuse(LoopReason(path));
+        const int error = errno;
+        if (error == ELOOP) return refuse(LoopReason(path));
         // Not there: the next place. A link that leads nowhere is remembered.
         char target[PATH_MAX];
-        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        const ssize_t length = error == ENOENT ? readlink(path.c_str(), target, sizeof target - 1) : -1;
         if (length >= 0 && search.LinkReason.empty())
           search.LinkReason = path + " is a symbolic link to " +
                               std::string(target, static_cast<std::size_t>(length)) + ", which does not exist";
