@@ -38,24 +38,16 @@ constexpr std::size_t kCacheHeaderSize = 48;
 constexpr std::size_t kCacheEntrySize = 24;
 // A cache is well under a megabyte; anything far larger is not one.
 constexpr std::uint64_t kMaxCacheSize = 64u << 20;
-// A dynamic string table of a real library is at most a few megabytes.
+// Sizes a file declares are held against what a real library has before anything is
+// allocated for them: a sparse file can declare any size and still fit its own length.
+// A library's dynamic section holds a few dozen entries (under 2 KB in the largest system
+// libraries), its dynamic string table at most a few megabytes, and it has a dozen or so
+// program headers.
+constexpr std::uint64_t kMaxDynamicSize = 64u << 10;
 constexpr std::uint64_t kMaxStringTableSize = 64u << 20;
+constexpr unsigned kMaxProgramHeaders = 512;
 // How many library files one driver may bring along before the search gives up.
 constexpr std::size_t kMaxFiles = 256;
-
-class TFileHandle {
- public:
-  explicit TFileHandle(int fd) : FFd(fd) {}
-  ~TFileHandle() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  int Fd() const { return FFd; }
-
- private:
-  int FFd;
-};
 
 bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
   auto* bytes = static_cast<char*>(buffer);
@@ -70,33 +62,102 @@ bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
   return true;
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + path : path;
+}
+
+// A file opened for checking: the file, the directory it was found in, and what the file's
+// descriptor says it is.
+struct TOpened {
+  TDescriptor File, Directory;
+  struct stat Status {};
+};
+
 // Opens `path` for reading when it is a regular file; anything else (a FIFO, a device, a
 // directory) is refused from its type before it is opened, and the file is opened without
-// waiting, so a FIFO put there meanwhile cannot block either. -1 with `reason` set when not.
-int OpenRegular(const std::string& path, std::string& reason, std::uint64_t& size) {
+// waiting, so a FIFO put there meanwhile cannot block either. The directory is opened
+// first and the file by its name in it; the file's descriptor must show the file that was
+// looked at. False with `reason` set when not.
+bool OpenRegular(const std::string& path, std::string& reason, TOpened& opened) {
   struct stat before {};
   if (stat(path.c_str(), &before) != 0) {
     reason = path + ": " + std::strerror(errno);
-    return -1;
+    return false;
   }
   if (!S_ISREG(before.st_mode)) {
     reason = path + " is not a regular file";
-    return -1;
+    return false;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  opened.Directory = TDescriptor(open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (opened.Directory.Get() >= 0)
+    opened.File = TDescriptor(
+        openat(opened.Directory.Get(), BaseOf(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (opened.File.Get() < 0) {
     reason = path + ": " + std::strerror(errno);
-    return -1;
+    return false;
   }
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != before.st_dev ||
-      status.st_ino != before.st_ino) {
-    close(fd);
+  if (fstat(opened.File.Get(), &opened.Status) != 0 || !S_ISREG(opened.Status.st_mode) ||
+      opened.Status.st_dev != before.st_dev || opened.Status.st_ino != before.st_ino) {
     reason = path + " is not a regular file";
-    return -1;
+    return false;
   }
-  size = static_cast<std::uint64_t>(status.st_size);
-  return fd;
+  return true;
+}
+
+// The directories above `path` with the entry each holds on the way, from the root down:
+// the path as written (made absolute) and, when links lead elsewhere, the path they lead
+// to.
+std::vector<std::pair<std::string, std::string>> DirectoriesAbove(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> steps;
+  std::vector<std::string> spellings{Absolute(path)};
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr && spellings.front() != resolved) spellings.emplace_back(resolved);
+  for (const std::string& spelling : spellings) {
+    std::string directory = "/";
+    std::size_t start = 1;
+    while (start < spelling.size()) {
+      std::size_t end = spelling.find('/', start);
+      if (end == std::string::npos) end = spelling.size();
+      const std::string part = spelling.substr(start, end - start);
+      start = end + 1;
+      if (part.empty() || part == ".") continue;
+      const std::string entry = (directory == "/" ? directory : directory + "/") + part;
+      steps.emplace_back(directory, entry);
+      directory = entry;
+    }
+  }
+  return steps;
+}
+
+// Whether anyone may change the file at `path` (whose status is `file`) or put another in
+// its place: the file writable by anyone, or a directory on its way writable by anyone,
+// unless that directory is sticky and the entry in it belongs to root or to this program's
+// user. What is wrong, or "".
+std::string Exposure(const std::string& path, const struct stat& file) {
+  if ((file.st_mode & S_IWOTH) != 0) return path + " is writable by anyone";
+  for (const auto& [directory, entry] : DirectoriesAbove(path)) {
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0 || (status.st_mode & S_IWOTH) == 0) continue;
+    struct stat held {};
+    if ((status.st_mode & S_ISVTX) != 0 && lstat(entry.c_str(), &held) == 0 &&
+        (held.st_uid == 0 || held.st_uid == geteuid()))
+      continue;
+    return path + " lies in " + directory + ", which is writable by anyone";
+  }
+  return std::string();
 }
 
 // The ELF header of this program, as the loader mapped it.
@@ -115,14 +176,6 @@ const TEhdr* OwnHeader() {
 bool Inside(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
   return offset <= fileSize && size <= fileSize - offset;
 }
-
-// What the loader reads from an object's dynamic section to find the libraries it needs.
-struct TObjectInfo {
-  std::vector<std::string> Needed;
-  std::string RPath, RunPath;
-  bool HasRunPath = false;
-  bool NoDefaultLibraries = false;  // DF_1_NODEFLIB: no loader cache, no system directories
-};
 
 // Collects the entries of a dynamic section; `text` gives the string at an offset of the
 // string table, or nullptr when there is none there. False when a string is missing.
@@ -165,6 +218,8 @@ TVerdict ReadDynamic(int fd, std::uint64_t fileSize, const std::vector<TPhdr>& s
     reason = path + " has a malformed dynamic section (" + what + ")";
     return TVerdict::Broken;
   };
+  if (dynamic->p_filesz > kMaxDynamicSize)
+    return malformed(("it declares " + std::to_string(dynamic->p_filesz) + " bytes, more than a library has").c_str());
   std::vector<TDyn> entries(dynamic->p_filesz / sizeof(TDyn));
   if (!entries.empty() && !ReadAt(fd, entries.data(), entries.size() * sizeof(TDyn), dynamic->p_offset))
     return malformed("cannot be read");
@@ -203,18 +258,40 @@ TVerdict ReadDynamic(int fd, std::uint64_t fileSize, const std::vector<TPhdr>& s
   return TVerdict::Usable;
 }
 
-// CheckFile, and when `info` is given and the file is usable, what its dynamic section says.
-TVerdict Examine(const std::string& path, std::string& reason, TObjectInfo* info) {
-  std::uint64_t fileSize = 0;
-  const TFileHandle file(OpenRegular(path, reason, fileSize));
-  if (file.Fd() < 0) return TVerdict::Broken;
+// What Examine tells besides its verdict.
+struct TExamined {
+  TObjectInfo Info;
+  TOpened Opened;       // the file and its directory, open
+  std::string Warning;  // anyone may change the file; "" when not
+};
+
+TVerdict ExamineOpened(const std::string& path, std::string& reason, TExamined& examined);
+
+// CheckFile, and when the file is usable, what its dynamic section says and the file held
+// open. Whatever fails inside (memory running out among it) refuses the file and says so.
+TVerdict Examine(const std::string& path, std::string& reason, TExamined& examined) {
+  try {
+    return ExamineOpened(path, reason, examined);
+  } catch (const std::exception& e) {
+    reason = path + " cannot be checked: " + e.what();
+  } catch (...) {
+    reason = path + " cannot be checked";
+  }
+  examined = TExamined();
+  return TVerdict::Broken;
+}
+
+TVerdict ExamineOpened(const std::string& path, std::string& reason, TExamined& examined) {
+  if (!OpenRegular(path, reason, examined.Opened)) return TVerdict::Broken;
+  const TDescriptor& file = examined.Opened.File;
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(examined.Opened.Status.st_size);
   const std::string sizeText = " (the file has " + std::to_string(fileSize) + " bytes)";
   TEhdr header{};
   if (fileSize < sizeof header) {
     reason = path + " is too short for an ELF header" + sizeText;
     return TVerdict::Broken;
   }
-  if (!ReadAt(file.Fd(), &header, sizeof header, 0)) {
+  if (!ReadAt(file.Get(), &header, sizeof header, 0)) {
     reason = path + ": cannot read its ELF header";
     return TVerdict::Broken;
   }
@@ -238,7 +315,7 @@ TVerdict Examine(const std::string& path, std::string& reason, TObjectInfo* info
     reason = path + " is not a shared library (ELF type " + std::to_string(header.e_type) + ")";
     return TVerdict::Broken;
   }
-  if (header.e_phentsize != sizeof(TPhdr) || header.e_phnum == 0 || header.e_phnum == PN_XNUM) {
+  if (header.e_phentsize != sizeof(TPhdr) || header.e_phnum == 0 || header.e_phnum > kMaxProgramHeaders) {
     reason = path + " has malformed program headers";
     return TVerdict::Broken;
   }
@@ -248,7 +325,7 @@ TVerdict Examine(const std::string& path, std::string& reason, TObjectInfo* info
     return TVerdict::Broken;
   }
   std::vector<TPhdr> segments(header.e_phnum);
-  if (!ReadAt(file.Fd(), segments.data(), tableSize, header.e_phoff)) {
+  if (!ReadAt(file.Get(), segments.data(), tableSize, header.e_phoff)) {
     reason = path + ": cannot read its program headers";
     return TVerdict::Broken;
   }
@@ -259,23 +336,22 @@ TVerdict Examine(const std::string& path, std::string& reason, TObjectInfo* info
       return TVerdict::Broken;
     }
   }
-  TObjectInfo ignored;
-  return ReadDynamic(file.Fd(), fileSize, segments, path, info ? *info : ignored, reason);
+  const TVerdict verdict = ReadDynamic(file.Get(), fileSize, segments, path, examined.Info, reason);
+  if (verdict != TVerdict::Usable) return verdict;
+  // Checked as it is now; whoever may change it or put another in its place may make it
+  // anything by the time it is loaded, or later.
+  const std::string exposure = Exposure(path, examined.Opened.Status);
+  if (!exposure.empty()) {
+    if (geteuid() == 0) {
+      reason = exposure + "; not loaded by a program that runs as root";
+      return TVerdict::Broken;
+    }
+    examined.Warning = exposure;
+  }
+  return TVerdict::Usable;
 }
 
 // --- the loader's search ---------------------------------------------------------------------
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char cwd[PATH_MAX];
-  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + path : path;
-}
 
 // `text` with $ORIGIN (also written ${ORIGIN}) replaced by `origin`, the directory of the
 // object whose list it is. False for any other substitution ($LIB, $PLATFORM), which this
@@ -416,11 +492,12 @@ std::vector<std::string> SystemDirectories(const TProgram& program) {
 std::vector<std::string> CachedPaths(const std::string& name) {
   std::vector<std::string> paths;
   std::string ignored;
-  std::uint64_t size = 0;
-  const TFileHandle file(OpenRegular(CacheFile, ignored, size));
-  if (file.Fd() < 0 || size == 0 || size > kMaxCacheSize) return paths;
+  TOpened file;
+  if (!OpenRegular(CacheFile, ignored, file)) return paths;
+  const std::uint64_t size = static_cast<std::uint64_t>(file.Status.st_size);
+  if (size == 0 || size > kMaxCacheSize) return paths;
   std::vector<char> cache(static_cast<std::size_t>(size));
-  if (!ReadAt(file.Fd(), cache.data(), cache.size(), 0)) return paths;
+  if (!ReadAt(file.File.Get(), cache.data(), cache.size(), 0)) return paths;
   const std::size_t magicLength = sizeof(CacheMagic) - 1;
   if (cache.size() < kCacheHeaderSize || std::memcmp(cache.data(), CacheMagic, magicLength) != 0) return paths;
   std::uint32_t count = 0;
@@ -502,37 +579,67 @@ std::vector<std::vector<std::string>> SearchPlaces(const TRequester& requester, 
 
 struct TSearch {
   // The files the loader may take (more than one when glibc-hwcaps subdirectories offer
-  // the library); empty when none.
+  // the library), each examined and held open; empty when none.
   std::vector<std::string> Paths;
-  std::vector<TObjectInfo> Infos;
-  std::string Reason;  // why a file there is refused, or why nothing was taken
+  std::vector<TExamined> Found;
+  std::string Reason;      // why a file there is refused, or why nothing was taken
+  std::string LinkReason;  // a link of the name that leads nowhere, passed over
   bool Refused = false;
 };
 
-// Looks through the places in order, as the loader does: a missing file or one of another
-// machine is passed over; a bad one refuses; the first place with a usable file ends it.
+// `path`, which stat cannot follow because links on its way come back round.
+std::string LoopReason(const std::string& path) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length < 0) return path + " cannot be reached: a symbolic link on its way leads round in a loop";
+  const std::string to(target, static_cast<std::size_t>(length));
+  if (to == BaseOf(path) || to == "./" + BaseOf(path) || to == path || to == Absolute(path))
+    return path + " is a symbolic link to itself";
+  return path + " is a symbolic link that leads round in a loop (through " + to + ")";
+}
+
+// Looks through the places in order, as the loader does: a missing file, a link that leads
+// nowhere or a file of another machine is passed over; a bad one, or a link loop (which
+// stops the loader too), refuses; the first place with a usable file ends it.
 TSearch Search(const std::vector<std::vector<std::string>>& places) {
   TSearch search;
+  const auto refuse = [](std::string reason) {
+    TSearch refused;
+    refused.Reason = std::move(reason);
+    refused.Refused = true;
+    return refused;
+  };
   for (const std::vector<std::string>& place : places) {
     for (const std::string& path : place) {
       struct stat status {};
-      if (stat(path.c_str(), &status) != 0) continue;  // not there: the next place
+      if (stat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        if (error == ELOOP) return refuse(LoopReason(path));
+        // Not there: the next place. A link that leads nowhere is remembered.
+        char target[PATH_MAX];
+        const ssize_t length = error == ENOENT ? readlink(path.c_str(), target, sizeof target - 1) : -1;
+        if (length >= 0 && search.LinkReason.empty())
+          search.LinkReason = path + " is a symbolic link to " +
+                              std::string(target, static_cast<std::size_t>(length)) + ", which does not exist";
+        continue;
+      }
       std::string reason;
-      TObjectInfo info;
-      switch (Examine(path, reason, &info)) {
+      TExamined examined;
+      switch (Examine(path, reason, examined)) {
         case TVerdict::Usable:
           search.Paths.push_back(path);
-          search.Infos.push_back(std::move(info));
+          search.Found.push_back(std::move(examined));
           break;
         case TVerdict::Foreign:
           if (search.Reason.empty()) search.Reason = reason;
           break;
         case TVerdict::Broken:
-          return TSearch{{}, {}, reason, true};
+          return refuse(reason);
       }
     }
     if (!search.Paths.empty()) {
       search.Reason.clear();
+      search.LinkReason.clear();
       return search;
     }
   }
@@ -546,29 +653,16 @@ TRequester ProgramAsRequester(const TProgram& program) {
   return requester;
 }
 
-}  // namespace
-
-TVerdict CheckFile(const std::string& path, std::string& reason) { return Examine(path, reason, nullptr); }
-
-TFound Locate(const char* name) {
-  const TProgram program = ThisProgram();
-  const TSearch search = Search(SearchPlaces(ProgramAsRequester(program), name, program, SystemDirectories(program)));
-  if (search.Paths.empty()) return TFound{"", search.Reason};
-  // The binding hands the loader this path itself, so this is the file it maps.
-  return TFound{search.Paths.front(), ""};
-}
-
-std::string CheckDependencies(const std::string& path) {
+std::string CheckDependenciesOf(const TFound& found, std::vector<std::string>& warnings) {
   const TProgram program = ThisProgram();
   const std::vector<std::string> systemDirectories = SystemDirectories(program);
 
   std::deque<TRequester> pending;
   {
     TRequester driver;
-    driver.Path = path;
-    driver.Origin = DirectoryOf(Absolute(path));
-    std::string reason;
-    if (Examine(path, reason, &driver.Info) != TVerdict::Usable) return reason;
+    driver.Path = found.Path;
+    driver.Origin = DirectoryOf(Absolute(found.Path));
+    driver.Info = found.Info;
     // A library opened by the program inherits the program's DT_RPATH (unless the program
     // has a DT_RUNPATH).
     if (!program.Info.HasRunPath && !program.Info.RPath.empty())
@@ -593,13 +687,15 @@ std::string CheckDependencies(const std::string& path) {
       }
       const TSearch search = Search(places);
       if (search.Refused) return search.Reason + ", needed by " + requester.Path;
+      if (search.Paths.empty() && !search.LinkReason.empty()) return search.LinkReason + ", needed by " + requester.Path;
       for (std::size_t i = 0; i < search.Paths.size(); ++i) {
         if (++files > kMaxFiles)
-          return path + " brings along more than " + std::to_string(kMaxFiles) + " libraries; not loaded";
+          return found.Path + " brings along more than " + std::to_string(kMaxFiles) + " libraries; not loaded";
         TRequester needed;
         needed.Path = search.Paths[i];
         needed.Origin = DirectoryOf(Absolute(needed.Path));
-        needed.Info = search.Infos[i];
+        needed.Info = search.Found[i].Info;
+        if (!search.Found[i].Warning.empty()) warnings.push_back(search.Found[i].Warning + ", needed by " + requester.Path);
         if (!requester.Info.HasRunPath && !requester.Info.RPath.empty())
           needed.InheritedRPaths.emplace_back(requester.Origin, requester.Info.RPath);
         needed.InheritedRPaths.insert(needed.InheritedRPaths.end(), requester.InheritedRPaths.begin(),
@@ -609,6 +705,70 @@ std::string CheckDependencies(const std::string& path) {
     }
   }
   return std::string();
+}
+
+}  // namespace
+
+TDescriptor::~TDescriptor() {
+  if (FFd >= 0) close(FFd);
+}
+
+TDescriptor& TDescriptor::operator=(TDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (FFd >= 0) close(FFd);
+    FFd = other.Release();
+  }
+  return *this;
+}
+
+TVerdict CheckFile(const std::string& path, std::string& reason) {
+  TExamined ignored;
+  return Examine(path, reason, ignored);
+}
+
+TFound Locate(const char* name) {
+  const TProgram program = ThisProgram();
+  TSearch search = Search(SearchPlaces(ProgramAsRequester(program), name, program, SystemDirectories(program)));
+  TFound found;
+  if (search.Paths.empty()) {
+    found.Reason = search.Reason.empty() ? search.LinkReason : search.Reason;
+    return found;
+  }
+  // The binding hands the loader this file, through its descriptor.
+  TExamined& first = search.Found.front();
+  found.Path = search.Paths.front();
+  found.File = std::move(first.Opened.File);
+  found.Directory = std::move(first.Opened.Directory);
+  found.Info = std::move(first.Info);
+  if (!first.Warning.empty()) found.Warnings.push_back(first.Warning);
+  return found;
+}
+
+std::string LoadPath(const TFound& found, std::string& reason) {
+  const TObjectInfo& info = found.Info;
+  bool usesOrigin = info.RPath.find('$') != std::string::npos || info.RunPath.find('$') != std::string::npos;
+  for (const std::string& needed : info.Needed) usesOrigin = usesOrigin || needed.find('$') != std::string::npos;
+  // The descriptor's own name leads to the very file it holds, but the loader would take
+  // /proc/self/fd for the library's $ORIGIN. Then the directory's descriptor stands for the
+  // directory ($ORIGIN comes out right, wherever the directory is moved), and its entry must
+  // still be the file checked.
+  if (!usesOrigin) return "/proc/self/fd/" + std::to_string(found.File.Get());
+  const std::string base = BaseOf(found.Path);
+  struct stat entry {}, file {};
+  if (fstatat(found.Directory.Get(), base.c_str(), &entry, 0) != 0 || fstat(found.File.Get(), &file) != 0 ||
+      entry.st_dev != file.st_dev || entry.st_ino != file.st_ino) {
+    reason = found.Path + " was replaced while it was checked; not loaded";
+    return std::string();
+  }
+  return "/proc/self/fd/" + std::to_string(found.Directory.Get()) + "/" + base;
+}
+
+std::string CheckDependencies(const TFound& found, std::vector<std::string>& warnings) {
+  try {
+    return CheckDependenciesOf(found, warnings);
+  } catch (const std::exception& e) {
+    return "the libraries " + found.Path + " needs cannot be checked: " + e.what();
+  }
 }
 
 }  // namespace LibraryFile

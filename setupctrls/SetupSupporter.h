@@ -129,6 +129,8 @@ class TSetupSupporter : public TComponent {
   void BuildTechForm(TCustomForm* main);
   // The cards entry, window and lines; answers whether the cards count as found.
   bool BuildCards(TCustomForm* main);
+  // The cards window's line for the host's text of the card at `index`.
+  static String CardLine(const String& text, std::int32_t index);
 
   String FCompanyName;
   String FCardNameA;

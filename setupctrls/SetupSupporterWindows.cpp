@@ -218,13 +218,26 @@ bool TSetupSupporter::BuildCards(TCustomForm* main) {
   if (count > 0) {
     memo->Lines().Clear();
     for (std::int32_t index = 0; index < count; ++index) {
-      const String line = OnGetCardString(this, index);
-      if (line.empty()) continue;
-      memo->Lines().Add(line);
+      memo->Lines().Add(CardLine(OnGetCardString(this, index), index));
       found = true;
     }
   }
   return found;
+}
+
+String TSetupSupporter::CardLine(const String& text, std::int32_t index) {
+  // One line per card: a line break inside the text (CR LF, CR or LF) becomes a space, and
+  // a card without a text (or with nothing but breaks and spaces) is still listed, by its
+  // number counted from 1.
+  String line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    line += c == '\r' || c == '\n' ? ' ' : c;
+  }
+  if (line.find_first_not_of(' ') == String::npos) line = "card " + std::to_string(std::int64_t{index} + 1);
+  return line;
 }
 
 void TSetupSupporter::CloseButtonClick(TObject* sender) {

@@ -3,11 +3,15 @@
 // is not code. The case comes from VNDWDM_TEST_CASE; its files are written into the
 // directory that LD_LIBRARY_PATH names, so the loader's search finds them. Each case ends
 // with one line on stderr naming the file and the cause (and the library that needs it),
-// no card, and a cards window that reads "No Card Found".
+// no card, and a cards window that reads "No Card Found". A library that anyone may change
+// is refused with root's rights; with another user's it is loaded, and the line warns.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "driver/LLVNDWDM.h"
+#include "setupctrls/HelpForm.h"
 #include "setupctrls/PCIForm.h"
 #include "tests/driver/DriverTestSupport.h"
 #include "tests/setupctrls/SupporterHost.h"
@@ -88,6 +93,53 @@ TPlace Fifo(const char* file) {
   return [file](const std::string& directory) { MakeFifo(directory + "/" + file); };
 }
 
+// A link at `file` to `target`.
+TPlace Link(const char* file, const char* target) {
+  return [file, target](const std::string& directory) {
+    ASSERT_EQ(symlink(target, (directory + "/" + file).c_str()), 0) << file << ": " << errno;
+  };
+}
+
+TPlace Both(TPlace first, TPlace second) {
+  return [first, second](const std::string& directory) {
+    first(directory);
+    second(directory);
+  };
+}
+
+// Makes `file` (or the directory itself, for ".") writable by anyone.
+TPlace WritableByAnyone(const char* file) {
+  return [file](const std::string& directory) {
+    const std::string path = directory + "/" + file;
+    ASSERT_EQ(chmod(path.c_str(), std::strcmp(file, ".") == 0 ? 0777 : 0666), 0) << path << ": " << errno;
+  };
+}
+
+// The complete library as a sparse file whose dynamic section claims 64 GiB, all of it
+// inside the file.
+constexpr std::uint64_t kHugeDynamicSection = std::uint64_t{64} << 30;
+TPlace HugeDynamicSection() {
+  return [](const std::string& directory) {
+    TBytes bytes = Complete();
+    ElfW(Ehdr) header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    std::uint64_t end = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+      ElfW(Phdr) segment;
+      char* at = bytes.data() + header.e_phoff + i * sizeof segment;
+      std::memcpy(&segment, at, sizeof segment);
+      if (segment.p_type != PT_DYNAMIC) continue;
+      segment.p_filesz = segment.p_memsz = kHugeDynamicSection;
+      end = segment.p_offset + segment.p_filesz;
+      std::memcpy(at, &segment, sizeof segment);
+    }
+    ASSERT_NE(end, 0u) << "the library has no dynamic section";
+    const std::string path = directory + "/libvndwdm.so";
+    WriteFile(path, bytes);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(end)), 0) << errno;
+  };
+}
+
 TBytes NotElf() {
   const std::string text(200, '#');
   return TBytes(text.begin(), text.end());
@@ -102,6 +154,10 @@ struct TCase {
   const char* Cause;
   // The library the line says needs the file; none for the driver library itself.
   const char* NeededBy = nullptr;
+  // Whose rights the binding runs with: any user's, root's (the case is skipped without
+  // them), or another user's than root (taken on for the binding when the test runs as
+  // root): then the library is loaded, and the line is a warning.
+  enum { AnyUser, Root, NotRoot } As = AnyUser;
 };
 
 const TCase Cases[] = {
@@ -153,6 +209,34 @@ const TCase Cases[] = {
        WriteFile(directory + "/deps/libvnddeep.so", FirstBytes(ReadFile(VNDWDM_DEEP_DEPENDENCY_LIBRARY), 4096));
      }),
      "deps/libvnddeep.so", " is truncated: a segment ends at byte ", "deps/libvnddep.so"},
+    // Declared sizes are weighed before anything is allocated for them.
+    {"huge-dynamic-section", HugeDynamicSection(), "libvndwdm.so",
+     " has a malformed dynamic section (it declares 68719476736 bytes, more than a library has)"},
+    // Links that lead nowhere or round in a loop; a loop stops the loader's search too.
+    {"dangling-link", Link("libvndwdm.so", "libvndwdm.so.1"), "libvndwdm.so",
+     " is a symbolic link to libvndwdm.so.1, which does not exist"},
+    {"self-link", Link("libvndwdm.so", "libvndwdm.so"), "libvndwdm.so", " is a symbolic link to itself"},
+    {"link-loop", Both(Link("libvndwdm.so", "libvndwdm.so.1"), Link("libvndwdm.so.1", "libvndwdm.so")),
+     "libvndwdm.so", " is a symbolic link that leads round in a loop (through libvndwdm.so.1)"},
+    {"dependency-link-loop",
+     DriverWithDependencies(Both(Link("libvnddep.so", "deps/libvnddep.so.1"), Link("deps/libvnddep.so.1", "../libvnddep.so"))),
+     "libvnddep.so", " is a symbolic link that leads round in a loop (through deps/libvnddep.so.1)", "libvndwdm.so"},
+    {"dependency-dangling-link",
+     DriverWithDependencies([](const std::string& directory) {
+       std::filesystem::remove(directory + "/deps/libvnddeep.so");
+       Link("deps/libvnddeep.so", "libvnddeep.so.2")(directory);
+     }),
+     "deps/libvnddeep.so", " is a symbolic link to libvnddeep.so.2, which does not exist", "deps/libvnddep.so"},
+    // Files anyone may change, or put another in the place of.
+    {"world-writable-as-root", DriverWithDependencies(WritableByAnyone("libvndwdm.so")), "libvndwdm.so",
+     " is writable by anyone; not loaded by a program that runs as root", nullptr, TCase::Root},
+    {"world-writable-folder-as-root", Both(Driver(Complete), WritableByAnyone(".")), "libvndwdm.so",
+     " lies in ", nullptr, TCase::Root},
+    {"world-writable-dependency-as-root", DriverWithDependencies(WritableByAnyone("deps/libvnddeep.so")),
+     "deps/libvnddeep.so", " is writable by anyone; not loaded by a program that runs as root",
+     "deps/libvnddep.so", TCase::Root},
+    {"world-writable", DriverWithDependencies(WritableByAnyone("libvndwdm.so")), "libvndwdm.so",
+     " is writable by anyone\n", nullptr, TCase::NotRoot},
 };
 
 const TCase& ThisCase() {
@@ -168,12 +252,31 @@ const TCase& ThisCase() {
 std::string CaseDirectory() {
   const char* named = std::getenv("LD_LIBRARY_PATH");
   const std::string directory = named ? named : ".";
+  chmod(directory.c_str(), 0755);
   for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove_all(entry);
   return directory;
 }
 
+// Runs `action` with the rights of the user nobody when the test has root's, else as it is.
+// False, without running it, when that user cannot read `file` (a build tree in root's
+// home).
+bool AsAnotherUserThanRoot(const std::string& file, const std::function<void()>& action) {
+  const uid_t own = geteuid();
+  if (own == 0) {
+    EXPECT_EQ(seteuid(65534), 0) << errno;
+    prctl(PR_SET_DUMPABLE, 1);  // the process's own /proc entries stay its own
+  }
+  const bool readable = faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0;
+  if (readable) action();
+  if (own == 0) {
+    EXPECT_EQ(seteuid(0), 0) << errno;
+  }
+  return readable;
+}
+
 TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   const TCase& c = ThisCase();
+  if (c.As == TCase::Root && geteuid() != 0) GTEST_SKIP() << "needs root's rights";
   const std::string directory = CaseDirectory();
   c.Place(directory);
   ASSERT_FALSE(HasFailure());
@@ -183,14 +286,32 @@ TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   TSupporterHost host;
   host.WireCards();
   testing::internal::CaptureStderr();
-  host.Start(session.Platform());
+  if (c.As == TCase::NotRoot) {
+    if (!AsAnotherUserThanRoot(path, [&] { host.Start(session.Platform()); })) {
+      testing::internal::GetCapturedStderr();
+      GTEST_SKIP() << path << " cannot be read by another user than root";
+    }
+  } else {
+    host.Start(session.Platform());
+  }
   const std::string told = testing::internal::GetCapturedStderr();
+  if (std::strcmp(c.Name, "huge-dynamic-section") == 0) std::filesystem::remove(path);  // 64 GiB, if sparse
 
   EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
   EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
   EXPECT_TRUE(host.Cards.Calls.empty());
-  EXPECT_EQ(LLVNDWDM::GetNumCards, nullptr);
-  EXPECT_FALSE(LLVNDWDM::DriverLibraryBound);
+  // No error box; the rest of the build ran: the help window opens by itself.
+  EXPECT_TRUE(session.Platform().Errors().empty());
+  session.Platform().AdvanceTime(100);
+  EXPECT_TRUE(host.Sup->HelpForm()->Visible());
+  if (c.As == TCase::NotRoot) {
+    // Loaded; the stand-in reports no card.
+    EXPECT_NE(LLVNDWDM::GetNumCards, nullptr);
+    EXPECT_TRUE(LLVNDWDM::DriverLibraryBound);
+  } else {
+    EXPECT_EQ(LLVNDWDM::GetNumCards, nullptr);
+    EXPECT_FALSE(LLVNDWDM::DriverLibraryBound);
+  }
 
   // One line: the file, then the cause.
   ASSERT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
@@ -203,6 +324,9 @@ TEST(DriverLibraryRefused, SaysWhyOnceAndFindsNoCard) {
   // Only the entry that is not code is left out of a library that loads.
   if (std::strcmp(c.Name, "data-entry") == 0) {
     EXPECT_EQ(EntriesHolding(nullptr), std::vector<std::string>{"GetNumCards"});
+  } else if (c.As == TCase::NotRoot) {
+    EXPECT_EQ(EntriesHolding(nullptr), std::vector<std::string>{});
+    return;  // bound for good: asked again, it does nothing
   } else {
     EXPECT_EQ(EntriesHolding(nullptr), EntryNames());
   }

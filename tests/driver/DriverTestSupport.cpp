@@ -1,9 +1,12 @@
 #include "tests/driver/DriverTestSupport.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@ namespace {
 const char* const TestDriverName = "libvndwdm.so";
 
 int TestDriverOpens = 0;
+std::function<void()> BeforeTestDriverOpen;
 
 struct TEntryRef {
   const char* Name;
@@ -69,14 +73,20 @@ std::vector<TEntryValue> EntryValues() {
 }  // namespace
 
 // Every dlopen of the program goes through here, the binding's among them: the calls for
-// the test library (by its bare name or by a path ending in it) are counted, then passed
-// on to the loader.
+// the test library (by its bare name, by a path ending in it, or by the name of a
+// descriptor open on it) are counted, then passed on to the loader.
 extern "C" void* dlopen(const char* file, int mode) noexcept {
   using TDlopen = void* (*)(const char*, int);
   static const auto nextDlopen = reinterpret_cast<TDlopen>(dlsym(RTLD_NEXT, "dlopen"));
   if (file != nullptr) {
-    const char* slash = std::strrchr(file, '/');
-    if (std::strcmp(slash ? slash + 1 : file, TestDriverName) == 0) ++TestDriverOpens;
+    char target[PATH_MAX] = {};
+    const char* name = file;
+    if (std::strncmp(file, "/proc/self/fd/", 14) == 0 && readlink(file, target, sizeof target - 1) > 0) name = target;
+    const char* slash = std::strrchr(name, '/');
+    if (std::strcmp(slash ? slash + 1 : name, TestDriverName) == 0) {
+      ++TestDriverOpens;
+      if (BeforeTestDriverOpen) BeforeTestDriverOpen();
+    }
   }
   return nextDlopen(file, mode);
 }
@@ -114,6 +124,8 @@ int OpensDuring(const std::function<void()>& action) {
   action();
   return TestDriverOpens - before;
 }
+
+void BeforeEachOpen(std::function<void()> action) { BeforeTestDriverOpen = std::move(action); }
 
 void* LoadedTestDriver() { return dlopen(TestDriverName, RTLD_NOW | RTLD_NOLOAD); }
 

@@ -27,6 +27,9 @@ void ExpectEntriesResolvedFrom(void* library);
 // How many times the loader was asked for the test library while action ran.
 int OpensDuring(const std::function<void()>& action);
 
+// Runs action each time the loader is asked for the test library, just before it is.
+void BeforeEachOpen(std::function<void()> action);
+
 // The test library if it is loaded in this process now, without loading it; else null.
 void* LoadedTestDriver();
 

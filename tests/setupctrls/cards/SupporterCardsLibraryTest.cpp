@@ -1,6 +1,6 @@
 // The setup supporter's cards part with the stand-in driver library findable (this process
-// runs with LD_LIBRARY_PATH naming it): the card count from GetNumCards, one line per
-// non-empty card text, and a host whose OnGetCardString fails.
+// runs with LD_LIBRARY_PATH naming it): the card count from GetNumCards, one line per card,
+// and a host whose OnGetCardString fails.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -32,28 +32,45 @@ class SupporterCardsFromLibrary : public ::testing::Test {
   THeadlessPlatform& Ui() { return Session.Platform(); }
 };
 
-TEST_F(SupporterCardsFromLibrary, OneLinePerCardWithText) {
-  SetCardCount(3);
-  TSupporterHost host;
-  host.WireCards();
-  host.Cards.Texts = {"Corvel-2 at 0xD000", "", "Corvel-2 at 0xE000"};
-  host.Start(Ui());
-  ASSERT_NE(LLVNDWDM::GetNumCards, nullptr);
-  EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "Corvel-2 at 0xD000\r\nCorvel-2 at 0xE000\r\n");
-  EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
-  EXPECT_TRUE(host.Sup->PCIForm()->Visible());
+// One line per card, whatever its text: an empty text is listed by the card's number, a
+// line break inside a text becomes a space.
+TEST_F(SupporterCardsFromLibrary, OneLinePerCard) {
+  const struct {
+    const char* Name;
+    std::vector<String> Texts;
+    String Memo;
+  } cases[] = {
+      {"second text empty", {"Corvel-2 at 0xD000", "", "Corvel-2 at 0xE000"},
+       "Corvel-2 at 0xD000\r\ncard 2\r\nCorvel-2 at 0xE000\r\n"},
+      {"all texts empty", {"", "", ""}, "card 1\r\ncard 2\r\ncard 3\r\n"},
+      {"line breaks", {"Corvel-2\r\nat 0xD000", "Corvel-2\rat 0xE000\nrev B", "\r\n\r\n"},
+       "Corvel-2 at 0xD000\r\nCorvel-2 at 0xE000 rev B\r\ncard 3\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetCardCount(3);
+    TSupporterHost host;
+    host.WireCards();
+    host.Cards.Texts = c.Texts;
+    host.Start(Ui());
+    ASSERT_NE(LLVNDWDM::GetNumCards, nullptr);
+    EXPECT_EQ(host.Cards.Calls, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), c.Memo);
+    EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->Lines().Count(), 3);
+    EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "Corvel-2 Series Settings Program");
+    EXPECT_TRUE(host.Sup->PCIForm()->Visible());
+    delete host.Main;
+  }
 }
 
-TEST_F(SupporterCardsFromLibrary, CardsWithoutTextOrNoCardsCountAsNotFound) {
-  for (std::int32_t count : {2, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
+TEST_F(SupporterCardsFromLibrary, NoCardsCountAsNotFound) {
+  for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(count);
     SetCardCount(count);
     TSupporterHost host;
     host.WireCards();
-    host.Cards.Texts = {"", ""};
     host.Start(Ui());
-    EXPECT_EQ(host.Cards.Calls.size(), static_cast<size_t>(std::max(0, count)));
+    EXPECT_TRUE(host.Cards.Calls.empty());
     EXPECT_EQ(host.Sup->PCIForm()->PCIMemo->AllText(), "No Card Found\r\n");
     EXPECT_EQ(host.Sup->HeaderLabel()->Caption(), "No Corvel-2 Series Card Found");
     delete host.Main;
