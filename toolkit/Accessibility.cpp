@@ -9,14 +9,6 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
 
-const char* AccessActionName(TAccessAction action) {
-  switch (action) {
-    case aaPress: return "Press";
-    case aaToggle: return "Toggle";
-  }
-  return "";
-}
-
 TAccessInfo TControl::AccessInfo() const {
   TAccessInfo info;
   if (!FVisible) info.States.Include(asInvisible);

@@ -66,5 +66,3 @@ enum class TAccessChange : Byte {
 };
 using enum TAccessChange;
 
-// The text of an action as assistive technology names it.
-const char* AccessActionName(TAccessAction action);

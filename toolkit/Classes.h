@@ -297,7 +297,6 @@ class TComponent : public TPersistent {
   TComponent* Owner() const { return FOwner; }
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents.at(static_cast<size_t>(index)); }
-  int ComponentIndex() const;
   // Case-insensitive lookup among the owned components.
   TComponent* FindComponent(const String& name) const;
 
@@ -334,10 +333,3 @@ class TComponent : public TPersistent {
   TComponentState FComponentState;
 };
 
-// Frees a component (or any object) and clears the pointer.
-template <typename T>
-void FreeAndNil(T*& p) {
-  T* q = p;
-  p = nullptr;
-  delete q;
-}

@@ -174,16 +174,6 @@ void TControl::BringToFront() {
   Invalidate();
 }
 
-void TControl::SendToBack() {
-  if (!FParent) return;
-  auto& list = FParent->FControls;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  list.insert(list.begin(), this);
-  Invalidate();
-}
-
 LRESULT TControl::Perform(Cardinal msg, WPARAM wparam, LPARAM lparam) {
   TMessage m{msg, wparam, lparam, 0};
   WndProc(m);
@@ -444,16 +434,6 @@ void TWinControl::BringToFront() {
   if (it == list.end()) return;
   list.erase(it);
   list.push_back(this);
-  if (FNative) FNative->ZOrderChanged();
-}
-
-void TWinControl::SendToBack() {
-  if (!FParent) return;
-  auto& list = FParent->FWinControls;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  list.insert(list.begin(), this);
   if (FNative) FNative->ZOrderChanged();
 }
 

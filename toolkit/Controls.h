@@ -130,7 +130,6 @@ class TControl : public TComponent {
   virtual void Invalidate();
   // Paints what is invalid now.
   virtual void Update();
-  void Repaint() { Invalidate(); Update(); }
   // True when the control's paint covers every pixel of its bounds, so that a parent need
   // not paint beneath it: by default when its style has csOpaque.
   virtual bool PaintsOpaque() const { return FControlStyle.Contains(csOpaque); }
@@ -140,7 +139,6 @@ class TControl : public TComponent {
   void PrepareToPaint();
   bool PreparedToPaint() const { return FPaintPrepared; }
   virtual void BringToFront();
-  virtual void SendToBack();
 
   // Dispatches the message synchronously and returns its result.
   LRESULT Perform(Cardinal msg, WPARAM wparam, LPARAM lparam);
@@ -155,8 +153,6 @@ class TControl : public TComponent {
 
   // The form that holds the control, or nullptr.
   TCustomForm* ParentForm() const;
-  // Windowless controls draw on their parent's surface through this canvas during Paint.
-  virtual TCanvas* ControlCanvas() { return nullptr; }
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -216,7 +212,6 @@ class TControl : public TComponent {
   void CMMouseLeave(TMessage& message);
   void DoFontChange(TObject* sender);
   void DoConstraintsChange(TObject* sender);
-  void InvalidateParentArea(const TRect& r);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -254,7 +249,6 @@ class TGraphicControl : public TControl {
   // The parent's surface, with the origin at this control and clipped to it, while the
   // control paints; a canvas without target otherwise.
   TCanvas& Canvas() { return *FCanvas; }
-  TCanvas* ControlCanvas() override { return FCanvas.get(); }
   virtual void Paint() {}
 
  private:
@@ -326,7 +320,6 @@ class TWinControl : public TControl {
 
   // The window handle as a number, for messages and timers; made on first use.
   HWND Handle();
-  bool HandleAllocated() const { return FHWnd != 0; }
   // The native handle of the backend, when the control has been realised.
   IWindowHandle* NativeHandle() const { return FNative.get(); }
   bool HasNativeHandle() const { return FNative != nullptr; }
@@ -380,13 +373,11 @@ class TWinControl : public TControl {
   void SetVisible(bool v) override;
   void SetEnabled(bool v) override;
   void BringToFront() override;
-  void SendToBack() override;
   void SetColor(TColor v) override;
 
   // Layout of aligned and anchored children after a change of the client size.
   void Realign();
   void DisableAlign() { ++FAlignLevel; }
-  void EnableAlign();
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool v);
   // Moves the visible children so that their union starts at the client origin and makes
@@ -418,7 +409,6 @@ class TWinControl : public TControl {
   void ParentFontChanged() override;
   void ParentColorChanged() override;
   virtual void AlignControls(TRect& rect);
-  TCanvas& SurfaceCanvas() { return *FSurfaceCanvas; }
 
   std::vector<TControl*> FControls;     // windowless children
   std::vector<TWinControl*> FWinControls;  // windowed children
@@ -461,7 +451,6 @@ class TCustomControl : public TWinControl {
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
   TCanvas& Canvas() { return *FCanvas; }
-  TCanvas* ControlCanvas() override { return FCanvas.get(); }
   virtual void Paint() {}
 
  protected:

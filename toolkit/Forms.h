@@ -42,8 +42,6 @@ class TWindowTracker {
   // late (TApplication::ActivationAnswerTime at most).
   void ActivationAsked(unsigned now) { FActivationAskedAt = now; }
   bool AwaitsActivation(unsigned now) const;
-  unsigned ShownAt() const { return FShownAt; }
-  bool EchoPending() const { return FEchoPending; }
   bool FrameKnown() const { return FFrameKnown; }
 
  private:
@@ -189,7 +187,6 @@ class TCustomForm : public TWinControl {
   TRect FRestoredBounds;
   bool FPositioned = false;
   bool FShownBefore = false;  // the form has been shown once
-  bool FClosing = false;
   TSize FLimitShift{0, 0};
   TWindowTracker FTracker;
   // The bounds or state being set come from the window system's report.
@@ -337,7 +334,6 @@ class TApplication : public TComponent {
   bool Idle();
 
   // ---- windows, messages and timers: the queue (TMessageQueue) ---------------------------
-  TMessageQueue& Queue() { return FQueue; }
   HWND RegisterWindow(TWinControl* control) { return FQueue.RegisterWindow(control); }
   void UnregisterWindow(HWND hwnd) { FQueue.UnregisterWindow(hwnd); }
   HWND AllocateHWnd(TWndMethod method) { return FQueue.AllocateHWnd(method); }
@@ -356,7 +352,6 @@ class TApplication : public TComponent {
   bool TimerRunning(HWND hwnd, std::uintptr_t id) const { return FQueue.TimerRunning(hwnd, id); }
 
   // ---- state the core keeps for input: the input routing (TInputRouter) ----------------
-  TInputRouter& Input() { return FInput; }
   TControl* CaptureControl() const { return FInput.CaptureControl(); }
   void SetCaptureControl(TControl* control) { FInput.SetCaptureControl(control); }
   // The control the mouse is over, as of the last idle moment.

@@ -78,10 +78,6 @@ void TControl::AnchorTo(int parentWidth, int parentHeight) {
   FAnchoring = false;
 }
 
-void TWinControl::EnableAlign() {
-  if (--FAlignLevel == 0) Realign();
-}
-
 void TWinControl::Realign() {
   if (FAlignLevel > 0 || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   TRect r = ClientRect();

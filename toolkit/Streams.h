@@ -27,7 +27,6 @@ class TStringStream : public TStream {
   explicit TStringStream(const String& data) : FData(data) {}
   long long Read(void* buffer, long long count) override;
   long long Size() const override { return static_cast<long long>(FData.size()); }
-  const String& DataString() const { return FData; }
 
  private:
   String FData;

@@ -10,10 +10,6 @@
 #include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
 
-void TControl::InvalidateParentArea(const TRect& r) {
-  if (FParent) FParent->InvalidateRect(r);
-}
-
 void TControl::PrepareToPaint() {
   if (!FPaintPrepared) {
     PrepareFirstPaint();

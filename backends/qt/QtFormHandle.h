@@ -50,7 +50,6 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   QWidget* Container() const override { return FClient; }
   // The window flags that stand for a form's border style and form style.
   static Qt::WindowFlags FlagsFor(TFormBorderStyle borderStyle, TFormStyle formStyle);
-  QMenuBar* MenuBar() const { return FMenuBar; }
 
   // ---- IWindowHandle / IFormHandle ----
   void BoundsChanged() override;

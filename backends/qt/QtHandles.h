@@ -74,8 +74,6 @@ class TQtWindowHandle : public virtual IWindowHandle {
   TWinControl* FControl;
   QPointer<QWidget> FWidget;
   std::unique_ptr<QObject> FContext;
-  // Expires with the handle: a call into the core that may free the handle checks it.
-  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 // Tool windows, dialogs and message boxes have a close button only. Openbox keeps the
