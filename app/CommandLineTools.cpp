@@ -1,6 +1,7 @@
 #include "app/CommandLineTools.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFont>
@@ -116,6 +117,8 @@ QFont SheetFont(double points, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(static_cast<int>(points * kDpi / 72.0 + 0.5));
   font.setBold(bold);
+  // No ligatures: "off" stays three letters for whoever copies or searches the text.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
@@ -197,14 +200,15 @@ void PaintSheet(QPainter& p, const TSheet& sheet, QSizeF page) {
   }
 }
 
-// Writes the sheet through a temporary file beside `path`, renamed over it when everything
-// is written; returns an empty text or why it failed.
-std::string WriteSheet(const QString& path, TSheetKind kind, const TSheet& sheet) {
+// The sheet's file in memory (a page is about a megabyte), so that nothing reaches the disk
+// unless the whole of it was made; empty when it could not be drawn.
+QByteArray SheetData(TSheetKind kind, const TSheet& sheet) {
   const QPageSize paper = LocalePaper();
   const QSize page = paper.sizePixels(kDpi);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-  bool drawn = true;
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
   switch (kind) {
     case TSheetKind::skPng: {
       QImage image(page, QImage::Format_RGB888);
@@ -217,21 +221,20 @@ std::string WriteSheet(const QString& path, TSheetKind kind, const TSheet& sheet
       }
       // zlib's fastest level (Qt maps 0 to 100 onto its levels 0 to 9): a third faster than
       // the default on a page this size, for a file a tenth larger.
-      QImageWriter writer(&file, "png");
+      QImageWriter writer(&buffer, "png");
       writer.setCompression(12);
       drawn = writer.write(image);
       break;
     }
     case TSheetKind::skPdf: {
-      QPdfWriter pdf(&file);
+      QPdfWriter pdf(&buffer);
       pdf.setPageSize(paper);
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setResolution(kDpi);
       pdf.setTitle(sheet.Title);
       pdf.setCreator(sheet.Program);
       QPainter p;
-      drawn = p.begin(&pdf);
-      if (drawn) {
+      if (p.begin(&pdf)) {
         PaintSheet(p, sheet, QSizeF(page));
         drawn = p.end();
       }
@@ -239,27 +242,41 @@ std::string WriteSheet(const QString& path, TSheetKind kind, const TSheet& sheet
     }
     case TSheetKind::skSvg: {
       QSvgGenerator svg;
-      svg.setOutputDevice(&file);
+      svg.setOutputDevice(&buffer);
       svg.setResolution(kDpi);
       svg.setSize(page);
       svg.setViewBox(QRect(QPoint(0, 0), page));
       svg.setTitle(sheet.Title);
       svg.setDescription(sheet.Program);
       QPainter p;
-      drawn = p.begin(&svg);
-      if (drawn) {
+      if (p.begin(&svg)) {
         PaintSheet(p, sheet, QSizeF(page));
         drawn = p.end();
       }
       break;
     }
   }
-  // A failed write leaves its error on the file; commit then fails and removes the
-  // temporary file, and the file named is left as it was.
-  if (!drawn && file.error() == QFileDevice::NoError) {
-    file.cancelWriting();
-    file.commit();
-    return "the sheet could not be drawn";
+  buffer.close();
+  return drawn ? data : QByteArray();
+}
+
+// Writes the data to a temporary file beside `path`, renamed over it once all of it is
+// written and flushed; on any failure the temporary file is removed and a file already at
+// `path` stays as it was. Returns an empty text or why it failed.
+std::string WriteWhole(const QString& path, const QByteArray& data) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
+  for (qint64 done = 0; done < data.size();) {
+    // A write cut short (a file size limit, a full disk) is tried again for the rest,
+    // which then tells the reason.
+    const qint64 n = file.write(data.constData() + done, data.size() - done);
+    if (n <= 0) {
+      std::string reason = file.errorString().toStdString();
+      file.cancelWriting();
+      file.commit();
+      return reason.empty() ? "the file could not be written" : reason;
+    }
+    done += n;
   }
   if (!file.commit()) return file.errorString().toStdString();
   return std::string();
@@ -297,6 +314,10 @@ int Run(const char* name, const char* version, const TToolOptions& options, TMai
 
   if (options.SheetGiven) {
     const QString path = QString::fromLocal8Bit(options.Sheet.c_str());
+    if (QFileInfo(path).isDir()) {
+      std::fprintf(stderr, "%s: cannot write %s: it is a directory\n", name, options.Sheet.c_str());
+      return 1;
+    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     TSheetKind kind;
     if (suffix == "pdf")
@@ -307,10 +328,6 @@ int Run(const char* name, const char* version, const TToolOptions& options, TMai
       kind = TSheetKind::skSvg;
     else {
       std::fprintf(stderr, "%s: cannot write %s: the name must end in .pdf, .png or .svg\n", name, options.Sheet.c_str());
-      return 1;
-    }
-    if (QFileInfo(path).isDir()) {
-      std::fprintf(stderr, "%s: cannot write %s: it is a directory\n", name, options.Sheet.c_str());
       return 1;
     }
     TSheet sheet;
@@ -327,7 +344,8 @@ int Run(const char* name, const char* version, const TToolOptions& options, TMai
     }
     PaintBoardWithModeMarkers(form, modes.size() == 1 ? 2.0 : 1.0, bitmap);
     sheet.Board = ToImage(bitmap);
-    const std::string problem = WriteSheet(path, kind, sheet);
+    const QByteArray data = SheetData(kind, sheet);
+    const std::string problem = data.isEmpty() ? "the sheet could not be drawn" : WriteWhole(path, data);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s: cannot write %s: %s\n", name, options.Sheet.c_str(), problem.c_str());
       return 1;
