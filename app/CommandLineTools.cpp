@@ -144,7 +144,8 @@ double DrawMode(QPainter& p, const TSheetMode& mode, double x, double y, double 
   if (paint) {
     // Kept exact in a PDF too (which would otherwise store it as JPEG).
     p.setRenderHint(QPainter::LosslessImageRendering);
-    p.drawImage(QPointF(x, bottom), mode.Drawing);
+    // On whole device pixels: the picture is copied, not resampled.
+    p.drawImage(QPoint(qRound(x), qRound(bottom)), mode.Drawing);
   }
   bottom += mode.Drawing.height() + 12;
   for (const QString& line : mode.Words) {
