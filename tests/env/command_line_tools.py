@@ -6,8 +6,8 @@ display (no DISPLAY, QT_QPA_PLATFORM naming the X11 platform, a fresh home):
     tsv print the same as a table that a CSV reader reads back and writes out unchanged;
   * --mode finds a mode by its full name or a part of it, and refuses a part that fits
     several modes or none with status 2 and one line naming the modes;
-  * --sheet writes a PDF (one A4 page whose text holds every mode's words), a PNG (300 dots
-    per inch) and an SVG (XML holding the words);
+  * --sheet writes a PDF (one A4 page whose text holds every mode's words, Letter where the
+    locale's paper is Letter), a PNG (300 dots per inch) and an SVG (XML holding the words);
   * a sheet that cannot be written (a name without one of the three endings, a directory, a
     missing or unwritable folder, a file size limit standing in for a full disk) is one line
     on stderr with status 1, and leaves the folder as it was;
@@ -119,6 +119,22 @@ columns = {c.strip() for l in text.splitlines() for c in l.split("   ") if c.str
 missing = [l.strip() for b in blocks for l in b if l.strip() not in columns]
 check("the PDF's text holds every mode's name and words", not missing, repr(missing))
 check("the PDF names the program and its version", any(f"{name} {version}" in l for l in lines), text[:400])
+
+# Letter where the locale's paper is Letter: en_US compiled into a locale folder of the
+# test's own (LOCPATH), where the locale sources are installed.
+locales = os.path.join(work, "locales")
+os.mkdir(locales)
+made = shutil.which("localedef") and os.path.exists("/usr/share/i18n/locales/en_US") and subprocess.run(
+    ["localedef", "-i", "en_US", "-f", "UTF-8", os.path.join(locales, "en_US.UTF-8")], capture_output=True).returncode in (0, 1)
+if made and os.path.isdir(os.path.join(locales, "en_US.UTF-8")):
+    letter_env = dict(env, LOCPATH=locales, LC_ALL="", LANG="", LC_PAPER="en_US.UTF-8")
+    r = subprocess.run([program, "--sheet", "letter.pdf"], env=letter_env, cwd=out, capture_output=True, text=True, timeout=60)
+    info = subprocess.run(["pdfinfo", os.path.join(out, "letter.pdf")], capture_output=True, text=True)
+    check("a Letter page where the locale's paper is Letter", r.returncode == 0 and "(letter)" in info.stdout,
+          r.stderr + info.stdout)
+    os.remove(os.path.join(out, "letter.pdf"))
+else:
+    print("skip the Letter page: the en_US locale cannot be made here (package locales)")
 
 r = run("--sheet", "one.png", "--mode", "two wire term")
 with open(os.path.join(out, "one.png"), "rb") as f:
