@@ -4,6 +4,7 @@
 
 #include "app/BoardPictures.h"
 #include "app/BuiltInData.h"
+#include "app/ModeTable.h"
 #include "setupctrls/BoardHighlight.h"
 #include "setupctrls/BoardImage.h"
 #include "toolkit/FormReader.h"
@@ -21,23 +22,6 @@
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-// The jumper pattern of each item of modeCOMBO; true means closed.
-struct TModePattern {
-  TJumperState ModeJmp;
-  bool ModeTx, ModeRx, Term, TxRxPlus, TxRxMinus;
-};
-
-constexpr TModePattern kModePatterns[] = {
-    {jsLeft, false, false, false, false, false},   // 0 "RS 232 Mode"
-    {jsRight, false, false, false, false, false},  // 1 "RS 422 Mode"
-    {jsRight, true, true, false, true, true},      // 2 "RS 485 Two Wire Mode"
-    {jsRight, true, true, true, true, true},       // 3 "RS 485 Two Wire Mode-TERM"
-    {jsRight, true, false, false, false, false},   // 4 "RS 485 Four Wire Mode"
-    {jsRight, true, false, true, false, false},    // 5 "RS 485 Four Wire Mode-TERM"
-    {jsOpen, false, false, false, false, false},   // 6 "Channel Disabled"
-};
-constexpr int kModeCount = static_cast<int>(sizeof(kModePatterns) / sizeof(kModePatterns[0]));
 
 bool gProgramClassesRegistered = false;
 

@@ -3,10 +3,10 @@
 # Runs apt-get only as root; otherwise it names what is missing and stops.
 set -eu
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
-          libjpeg62-turbo-dev qt6-base-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils
+          libjpeg62-turbo-dev qt6-base-dev qt6-svg-dev libgl-dev xvfb xauth openbox xdotool imagemagick x11-utils x11-xserver-utils
           librsvg2-bin libjpeg-turbo-progs fonts-dejavu-core fonts-liberation
           libx11-dev libxtst-dev clang libclang-rt-14-dev
-          desktop-file-utils appstream dpkg-dev file
+          desktop-file-utils appstream dpkg-dev file poppler-utils
           at-spi2-core dbus-daemon dbus-bin python3-pyatspi)
 # Without what they recommend: GNOME's compositor for the test under XWayland (not the
 # desktop) and the screen reader for the test that hears it (not the speech stack; the test

@@ -52,27 +52,35 @@ void TRadioPanel::RadioClick(TTwoJumper* sender) {
   if (changed && OnRadioChange) OnRadioChange(sender);
 }
 
-String TRadioPanel::JumperPattern() const {
-  std::vector<TTwoJumper*> twos;
-  std::vector<TThreeJumper*> threes;
+std::vector<const TControl*> TRadioPanel::PatternJumpers() const {
+  std::vector<const TControl*> twos, threes;
   for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
+    const TControl* c = Controls(i);
     if (!c->Visible()) continue;
-    if (auto* two = ExactCast<TTwoJumper>(c))
-      twos.push_back(two);
-    else if (auto* three = ExactCast<TThreeJumper>(c))
-      threes.push_back(three);
+    if (ExactCast<TTwoJumper>(c))
+      twos.push_back(c);
+    else if (ExactCast<TThreeJumper>(c))
+      threes.push_back(c);
   }
   const auto reading = [](const TControl* a, const TControl* b) {
     return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
   };
   std::stable_sort(twos.begin(), twos.end(), reading);
   std::stable_sort(threes.begin(), threes.end(), reading);
+  twos.insert(twos.end(), threes.begin(), threes.end());
+  return twos;
+}
+
+String TRadioPanel::PatternWords(const TControl& jumper) {
+  if (const auto* two = ExactCast<TTwoJumper>(&jumper)) return two->AccessInfo().Name + (two->Closed() ? " on" : " off");
+  if (const auto* three = ExactCast<TThreeJumper>(&jumper))
+    return three->JumperState() == jsOpen ? String("selector open") : "selector on the " + three->ShuntSide();
+  return String();
+}
+
+String TRadioPanel::JumperPattern() const {
   String text;
-  const auto add = [&text](const String& part) { text += (text.empty() ? "" : ", ") + part; };
-  for (TTwoJumper* two : twos) add(two->AccessInfo().Name + (two->Closed() ? " on" : " off"));
-  for (TThreeJumper* three : threes)
-    add(three->JumperState() == jsOpen ? String("selector open") : "selector on the " + three->ShuntSide());
+  for (const TControl* jumper : PatternJumpers()) text += (text.empty() ? "" : ", ") + PatternWords(*jumper);
   return text;
 }
 

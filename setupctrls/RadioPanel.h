@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/Controls.h"
 
@@ -49,6 +50,12 @@ class TRadioPanel : public TCustomPanel {
   // "off", then each three-pin jumper as "selector on the <label> side" or "selector
   // open"; joined with ", ". Empty on a panel without visible jumpers.
   String JumperPattern() const;
+  // The visible jumpers in the order JumperPattern tells them (two-pin jumpers in reading
+  // order, then three-pin jumpers in reading order), and the words it tells one of them with
+  // ("RS485 TERM on", "selector on the RS232 side", "selector open"); empty for a control
+  // that is no jumper.
+  std::vector<const TControl*> PatternJumpers() const;
+  static String PatternWords(const TControl& jumper);
   // A container named with its popup's caption once it is in its popup (its own caption is
   // never shown), described by its jumper pattern, or without jumpers by its Lines (the
   // text of the popup's description).

@@ -96,16 +96,17 @@ String TThreeJumper::ShuntSide() const {
   return EndText(*this, OrientedEnd(FOrientation, FJumperState == jsLeft)) + " side";
 }
 
-void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
-  info.Role = arButton;
+String TThreeJumper::EndsName() const {
   const bool across = IsHorizontalOrientation(FOrientation);
   const TLabelSide first = across ? lsLeft : lsAbove, second = across ? lsRight : lsBelow;
-  if (EndLabel(*this, first).empty() && EndLabel(*this, second).empty())
-    info.Name = Name();
-  else
-    info.Name = EndText(*this, first) + " or " + EndText(*this, second);
+  if (EndLabel(*this, first).empty() && EndLabel(*this, second).empty()) return Name();
+  return EndText(*this, first) + " or " + EndText(*this, second);
+}
+
+void TThreeJumper::DescribeAccess(TAccessInfo& info) const {
+  info.Role = arButton;
   // The name tells the side too: a reader's flat review reads names, not descriptions.
-  info.Name += ", " + ShuntSide();
+  info.Name = EndsName() + ", " + ShuntSide();
   if (FJumperState == jsOpen)
     info.Description = "Open, no shunt";
   else

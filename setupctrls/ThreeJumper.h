@@ -31,6 +31,9 @@ class TThreeJumper : public TJumper {
   // Where the shunt is, as a screen reader tells it: "<label> side" after the label at the
   // end whose pair it joins (the end's own name without a label), or "open".
   String ShuntSide() const;
+  // What the jumper chooses between, from the labels at its two ends ("RS422/RS485 or
+  // RS232"); its component name when neither end has a label.
+  String EndsName() const;
   // A button named after the labels at its two ends and where the shunt is ("RS422/RS485
   // or RS232, RS232 side"), described by where the shunt is (the side of one end's label,
   // or open); its press action is a click.

@@ -6,8 +6,9 @@
 #   backends/headless  toolkit and backends/headless
 #   backends/qt        toolkit and backends/qt (and Qt)
 #   packaging          packaging (and Qt)
-#   app                toolkit, driver, setupctrls and app; app/main.cpp also backends/qt,
-#                      packaging and Qt
+#   app                toolkit, driver, setupctrls and app; the program's executable
+#                      (app/main.cpp, app/CommandLineTools.cpp) also backends/qt, packaging
+#                      and Qt
 #   examples/X         toolkit, driver, setupctrls, backends, examples/X; a main.cpp also Qt
 # No layer below backends/qt includes a Qt header, and every project include names its
 # folder ("toolkit/Forms.h"), so a reader sees the layer of each header.
@@ -16,6 +17,12 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 status=0
 breach() { echo "$1: includes $2 ($3)"; status=1; }
+# An executable's own sources: a main.cpp, or a file MAIN_FILES names (a path from ROOT).
+is_main() {
+  [ "$(basename "$1")" = main.cpp ] && return 0
+  for f in $MAIN_FILES; do [ "$1" = "$f" ] && return 0; done
+  return 1
+}
 
 check() {  # check DIR "allowed prefixes" QT(yes/no/main)
   dir=$1; allowed=$2; qt=$3
@@ -27,7 +34,7 @@ check() {  # check DIR "allowed prefixes" QT(yes/no/main)
         \<Q*)
           case $qt in
             yes) ;;
-            main) [ "$(basename "$file")" = main.cpp ] || echo "$file: includes $inc (no Qt in this layer)" ;;
+            main) is_main "$file" || echo "$file: includes $inc (no Qt in this layer)" ;;
             *) echo "$file: includes $inc (no Qt in this layer)" ;;
           esac ;;
         \"*)
@@ -36,7 +43,7 @@ check() {  # check DIR "allowed prefixes" QT(yes/no/main)
           for prefix in $allowed; do
             case $name in "$prefix"/*) ok=yes ;; esac
           done
-          if [ $ok = no ] && [ "$qt" = main ] && [ "$(basename "$file")" = main.cpp ]; then
+          if [ $ok = no ] && [ "$qt" = main ] && is_main "$file"; then
             for prefix in $MAIN_EXTRA; do case $name in "$prefix"/*) ok=yes ;; esac; done
           fi
           [ $ok = yes ] || echo "$file: includes $inc (not a layer below $dir)" ;;
@@ -54,7 +61,9 @@ out=$(
   check backends/qt "toolkit backends/qt" yes
   check packaging "packaging" yes
   MAIN_EXTRA="backends/qt packaging"
+  MAIN_FILES="app/CommandLineTools.cpp"
   check app "toolkit driver setupctrls app" main
+  MAIN_FILES=""
   for ex in examples/*/; do
     ex=${ex%/}
     [ -d "$ex" ] && check "$ex" "toolkit driver setupctrls backends $ex" main
