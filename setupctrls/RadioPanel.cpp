@@ -87,9 +87,14 @@ void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
 }
 
 void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {
+  // A list on a panel with jumpers is its mode list; a list on a panel without them (a
+  // card's channel list) is no mode list and keeps what it says itself.
   if (dynamic_cast<const TComboBox*>(&child)) {
-    info.Name = "Mode";
-    info.Description = JumperPattern();
+    const String pattern = JumperPattern();
+    if (!pattern.empty()) {
+      info.Name = "Mode";
+      info.Description = pattern;
+    }
   }
   // A label names the jumpers it stands beside, so a reader reads it with them only.
   if (child.ClassNameIs("TLabel"))
