@@ -50,8 +50,9 @@ class TRadioPanel : public TCustomPanel {
   // open"; joined with ", ". Empty on a panel without visible jumpers.
   String JumperPattern() const;
   // A container named with its popup's caption once it is in its popup (its own caption is
-  // never shown), described by its jumper pattern, or without jumpers by its Lines (the
-  // text of the popup's description).
+  // never shown), described by its jumper pattern (after the name of the mode its mode list
+  // shows, when it has one), or without jumpers by its Lines (the text of the popup's
+  // description).
   void DescribeAccess(TAccessInfo& info) const override;
   // A mode list (a combo box on a panel with jumpers) is named "Mode" (no label on the panel
   // says what it is for) and described by the jumper pattern, so that a screen reader tells
