@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
 #include <algorithm>
@@ -602,6 +603,10 @@ class TQtBusFilter {
           if (!Changed(w.Id, w.Type, text)) break;
           QAccessibleEvent event(object, w.Type);
           Forward(&event);
+          // A focused button that changes its caption (Start becomes Stop) is heard: Orca
+          // speaks no new name of the object it is on.
+          auto* button = qobject_cast<QAbstractButton*>(object->object());
+          if (button && w.Type == QAccessible::NameChanged && QApplication::focusWidget() == button) Announce(button, text);
           break;
         }
       }
