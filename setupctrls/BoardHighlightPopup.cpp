@@ -8,7 +8,7 @@ void TBoardHighlight::ShowPopup() {
   // Made already: shown again as the user left it; a hidden one comes back unpinned.
   if (FPopup) {
     if (!FPopup->Visible()) FPinned = false;
-    FPopup->Show();
+    FPopup->ShowAgain();
     return;
   }
   // A linked highlight (or any window of the program with this caption and kind, hidden

@@ -138,6 +138,15 @@ void TPopupForm::ShowFocused() {
   if (FFirstFocus) FocusControl(FFirstFocus);
 }
 
+void TPopupForm::ShowAgain() {
+  if (Visible() || !FFirstFocus || ActiveControl() != FFirstFocus) {
+    Show();
+    return;
+  }
+  FFirstFocus->SetFocusedItem(nullptr);
+  ShowFocused();
+}
+
 void TPopupForm::WMActivate(TMessage& message) {
   if (FHighlight) FHighlight->SetActive(LoWord(message.WParam) != 0, true);
   message.Result = 0;

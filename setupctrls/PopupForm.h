@@ -30,6 +30,9 @@ class TPopupForm : public TForm {
   // Shows the window with the keyboard focus on the highlight's panel, or on Done without
   // one.
   void ShowFocused();
+  // Shown again: when the focus was left on the panel (not on a button the mouse used), the
+  // panel has it again with no jumper focused, so a reader hears the popup as a new one.
+  void ShowAgain();
 
   // The sizes the window is built with.
   static constexpr int kPlainWidth = 194;       // without a panel

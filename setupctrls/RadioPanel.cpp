@@ -88,16 +88,30 @@ void TRadioPanel::DescribeAccess(TAccessInfo& info) const {
   info.Role = arPanel;
   if (FInPopup)
     if (TCustomForm* form = ParentForm()) info.Name = form->Caption();
-  // Without jumpers: what the popup's description memo says about it.
+  // With a mode list: the mode's name before the pattern ("RS 485 Two Wire Mode: RS485
+  // Mode TX on, ..."). Without jumpers: what the popup's description memo says about it.
   info.Description = JumperPattern();
+  if (!info.Description.empty())
+    for (int i = 0; i < ControlCount(); ++i) {
+      const auto* list = dynamic_cast<const TComboBox*>(Controls(i));
+      if (list && list->Visible() && !list->Text().empty()) {
+        info.Description = list->Text() + ": " + info.Description;
+        break;
+      }
+    }
   if (info.Description.empty())
     for (const String& line : FLines->ToVector()) info.Description += (info.Description.empty() ? "" : " ") + line;
 }
 
 void TRadioPanel::DescribeChildAccess(const TControl& child, TAccessInfo& info) const {
+  // A list on a panel with jumpers is its mode list; a list on a panel without them (a
+  // card's channel list) is no mode list and keeps what it says itself.
   if (dynamic_cast<const TComboBox*>(&child)) {
-    info.Name = "Mode";
-    info.Description = JumperPattern();
+    const String pattern = JumperPattern();
+    if (!pattern.empty()) {
+      info.Name = "Mode";
+      info.Description = pattern;
+    }
   }
   // A label names the jumpers it stands beside, so a reader reads it with them only.
   if (child.ClassNameIs("TLabel"))

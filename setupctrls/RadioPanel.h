@@ -57,12 +57,13 @@ class TRadioPanel : public TCustomPanel {
   std::vector<const TControl*> PatternJumpers() const;
   static String PatternWords(const TControl& jumper);
   // A container named with its popup's caption once it is in its popup (its own caption is
-  // never shown), described by its jumper pattern, or without jumpers by its Lines (the
-  // text of the popup's description).
+  // never shown), described by its jumper pattern (after the name of the mode its mode list
+  // shows, when it has one), or without jumpers by its Lines (the text of the popup's
+  // description).
   void DescribeAccess(TAccessInfo& info) const override;
-  // A mode list (a combo box) on the panel is named "Mode" (no label on the panel says what
-  // it is for) and described by the jumper pattern, so that a screen reader tells the
-  // pattern of the mode chosen.
+  // A mode list (a combo box on a panel with jumpers) is named "Mode" (no label on the panel
+  // says what it is for) and described by the jumper pattern, so that a screen reader tells
+  // the pattern of the mode chosen. A list on a panel without jumpers is left as it is.
   void DescribeChildAccess(const TControl& child, TAccessInfo& info) const override;
   // A jumper that changed changes the panel's description and its mode lists' too.
   void ChildAccessChanged(TControl& child, TAccessChange change) override;

@@ -184,6 +184,9 @@ class TCustomForm : public TWinControl {
   int FTextHeight = 13;
   double FPixelRatio = 1.0;
   TWinControl* FActiveControl = nullptr;
+  // The form that was active when this one was activated: it is active again when this one
+  // hides (TApplication::FormHidden), so the keyboard's focus goes back where it came from.
+  TCustomForm* FActivatedFrom = nullptr;
   TRect FRestoredBounds;
   bool FPositioned = false;
   bool FShownBefore = false;  // the form has been shown once

@@ -205,6 +205,7 @@ void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
   if (Screen->ActiveForm() == form) return;
   if (form && !form->Visible()) return;
   TCustomForm* old = Screen->ChangeActiveForm(form);
+  if (form && old && old != form) form->FActivatedFrom = old;
   if (old) {
     old->Perform(WM_ACTIVATE, WA_INACTIVE, form ? static_cast<LPARAM>(form->Handle()) : 0);
     old->DoDeactivate();
@@ -224,11 +225,19 @@ void TApplication::FormHidden(TCustomForm* form) {
   if (!Screen || Screen->ActiveForm() != form) return;
   std::vector<TCustomForm*> order = Screen->ZOrder();
   TCustomForm* next = nullptr;
-  for (size_t i = order.size(); i-- > 0;)
-    if (order[i] != form) {
-      next = order[i];
+  // The form this one was activated from, or the one that form came from, when it is still
+  // shown (a popup opened from another popup that closed meanwhile); else the topmost form.
+  const auto shown = [&order](const TCustomForm* f) { return std::find(order.begin(), order.end(), f) != order.end(); };
+  TCustomForm* from = form->FActivatedFrom;
+  for (size_t steps = 0; from && steps < order.size() + Screen->FormList().size() && Screen->HasForm(from); ++steps) {
+    if (from != form && shown(from)) {
+      next = from;
       break;
     }
+    from = from->FActivatedFrom;
+  }
+  for (size_t i = order.size(); !next && i-- > 0;)
+    if (order[i] != form) next = order[i];
   ActivateForm(next, WA_ACTIVE);
   if (Screen->ActiveForm() == form) ActivateForm(nullptr, WA_INACTIVE);
 }

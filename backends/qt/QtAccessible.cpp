@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTime>
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "backends/qt/QtFormHandle.h"
@@ -446,14 +451,204 @@ void DescribeWidgetLater(TWinControl* control) {
       Qt::QueuedConnection);
 }
 
+// ---- what reaches the bus ---------------------------------------------------------------------
+
+// Every event, Qt's own and the program's, passes here on its way to the bus. An object
+// that is not shown (a hidden window, a hidden control, a control in a hidden window) tells
+// nothing but its showing, hiding, making and freeing. A change of name, description, value
+// or state is told once the loop turn that made it is over, once per object and kind, and
+// not at all when the text told is the one told last; any other event first sends the
+// changes waiting before it, so the order stays. A combo box whose current line changed
+// its text while the choice stayed (readings rewritten every 100 ms) tells no value
+// change: the line the user has is announced instead, at most once every two seconds, while
+// it has the focus.
+class TQtBusFilter {
+ public:
+  static void Install() { QAccessible::installUpdateHandler(&Handle); }
+  static void Remove() {
+    QAccessible::installUpdateHandler(nullptr);
+    Pending().clear();
+    Told().clear();
+    Choices().clear();
+  }
+  // The events forwarded to the bus so far (for the tests' count).
+  static long Forwarded() { return ForwardedCount(); }
+
+ private:
+  struct TWaiting {
+    QAccessible::Id Id;
+    QAccessible::Event Type;
+    QAccessible::State States;  // a state change: the states that changed, all of them
+  };
+  static std::vector<TWaiting>& Pending() {
+    static std::vector<TWaiting> pending;
+    return pending;
+  }
+  // The last text told, by object and kind (name, description, value).
+  static std::map<std::pair<QAccessible::Id, int>, QString>& Told() {
+    static std::map<std::pair<QAccessible::Id, int>, QString> told;
+    return told;
+  }
+  // A combo box's choice when its value was last told, and when a reading was last said.
+  struct TChoice {
+    int Index = -1;
+    qint64 Announced = 0;
+  };
+  static std::unordered_map<QAccessible::Id, TChoice>& Choices() {
+    static std::unordered_map<QAccessible::Id, TChoice> choices;
+    return choices;
+  }
+  static long& ForwardedCount() {
+    static long count = 0;
+    return count;
+  }
+
+  static void Forward(QAccessibleEvent* event) {
+    ++ForwardedCount();
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&Handle);
+  }
+
+  static bool Shown(QAccessibleInterface* object) {
+    if (QObject* o = object->object()) {
+      if (auto* widget = qobject_cast<QWidget*>(o)) return widget->isVisible();
+      return true;
+    }
+    if (object->role() == QAccessible::Notification) return true;
+    QWindow* window = object->window();
+    return !window || window->isVisible();
+  }
+
+  static bool Waits(QAccessible::Event type) {
+    return type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged ||
+           type == QAccessible::ValueChanged || type == QAccessible::StateChanged;
+  }
+
+  static void Handle(QAccessibleEvent* event) {
+    QAccessibleInterface* object = event->accessibleInterface();
+    const QAccessible::Event type = event->type();
+    if (!object) {
+      Forward(event);
+      return;
+    }
+    const bool always = type == QAccessible::ObjectShow || type == QAccessible::ObjectHide ||
+                        type == QAccessible::ObjectCreated || type == QAccessible::ObjectDestroyed;
+    if (!always && !Shown(object)) return;
+    if (!Waits(type)) {
+      // The choice a list has when it takes the focus: a move from there is the user's.
+      if (type == QAccessible::Focus)
+        if (auto* combo = qobject_cast<QComboBox*>(object->object()))
+          Choices()[QAccessible::uniqueId(object)].Index = combo->currentIndex();
+      Flush();
+      Forward(event);
+      return;
+    }
+    const QAccessible::Id id = QAccessible::uniqueId(object);
+    QAccessible::State states;
+    if (type == QAccessible::StateChanged) states = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    auto& pending = Pending();
+    const bool first = pending.empty();
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const TWaiting& w) { return w.Id == id && w.Type == type; });
+    if (it == pending.end()) {
+      pending.push_back({id, type, states});
+    } else if (type == QAccessible::StateChanged) {
+      // The union of the changed states.
+      static_assert(sizeof(QAccessible::State) == sizeof(quint64));
+      quint64 all = 0, more = 0;
+      std::memcpy(&all, &it->States, sizeof all);
+      std::memcpy(&more, &states, sizeof more);
+      all |= more;
+      std::memcpy(static_cast<void*>(&it->States), &all, sizeof all);
+    }
+    if (first) QMetaObject::invokeMethod(qApp, [] { Flush(); }, Qt::QueuedConnection);
+  }
+
+  static void Flush() {
+    std::vector<TWaiting> pending;
+    pending.swap(Pending());
+    for (const TWaiting& w : pending) {
+      QAccessibleInterface* object = QAccessible::accessibleInterface(w.Id);
+      if (!object || !object->isValid() || !Shown(object)) continue;
+      switch (w.Type) {
+        case QAccessible::StateChanged: {
+          QAccessibleStateChangeEvent event(object, w.States);
+          Forward(&event);
+          break;
+        }
+        case QAccessible::ValueChanged: {
+          const QString value = ValueOf(object);
+          if (auto* combo = qobject_cast<QComboBox*>(object->object())) {
+            TChoice& choice = Choices()[w.Id];
+            if (choice.Index == combo->currentIndex() && choice.Index >= 0) {
+              AnnounceReading(combo, choice);
+              break;
+            }
+            const bool moved = choice.Index >= 0;
+            choice.Index = combo->currentIndex();
+            // A list that is not editable tells nothing a reader speaks when its choice moves
+            // (Qt's norm): the focused one has its new line said.
+            if (moved && !combo->isEditable() && Focused(combo)) {
+              choice.Announced = QDateTime::currentMSecsSinceEpoch();
+              Announce(combo, combo->currentText());
+            }
+          }
+          if (!Changed(w.Id, w.Type, value)) break;
+          QAccessibleValueChangeEvent event(object, value);
+          Forward(&event);
+          break;
+        }
+        default: {
+          const QString text = object->text(w.Type == QAccessible::NameChanged ? QAccessible::Name : QAccessible::Description);
+          if (!Changed(w.Id, w.Type, text)) break;
+          QAccessibleEvent event(object, w.Type);
+          Forward(&event);
+          // A focused button that changes its caption (Start becomes Stop) is heard: Orca
+          // speaks no new name of the object it is on.
+          auto* button = qobject_cast<QAbstractButton*>(object->object());
+          if (button && w.Type == QAccessible::NameChanged && QApplication::focusWidget() == button) Announce(button, text);
+          break;
+        }
+      }
+    }
+  }
+
+  static QString ValueOf(QAccessibleInterface* object) {
+    if (QAccessibleValueInterface* value = object->valueInterface()) return value->currentValue().toString();
+    return object->text(QAccessible::Value);
+  }
+
+  static bool Changed(QAccessible::Id id, QAccessible::Event type, const QString& text) {
+    QString& told = Told()[{id, static_cast<int>(type)}];
+    if (told == text && !told.isNull()) return false;
+    told = text.isNull() ? QString("") : text;
+    return true;
+  }
+
+  // The focused combo box's line, said politely: at most once every two seconds.
+  static bool Focused(QComboBox* combo) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == combo || combo->isAncestorOf(focus));
+  }
+  static void AnnounceReading(QComboBox* combo, TChoice& choice) {
+    if (!Focused(combo)) return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (choice.Announced && now - choice.Announced < 2000) return;
+    choice.Announced = now;
+    Announce(combo, combo->currentText());
+  }
+};
+
 }  // namespace
 
 void InstallQtAccessibility(TQtPlatform& platform) {
   gPlatform = &platform;
   QAccessible::installFactory(&Factory);
+  TQtBusFilter::Install();
 }
 
 void RemoveQtAccessibility() {
+  TQtBusFilter::Remove();
   QAccessible::removeFactory(&Factory);
   if (gAnnouncement && QAccessible::accessibleInterface(gAnnouncement)) QAccessible::deleteAccessibleInterface(gAnnouncement);
   gAnnouncement = 0;

@@ -251,8 +251,18 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
           });
         }
       }
-      w->clear();
-      for (const String& s : FCombo->Items().ToVector()) w->addItem(ComboText(s));
+      // The same number of lines: only the lines whose text changed are written, so a
+      // list rewritten line by line (readings every 100 ms) tells the bus only what changed.
+      const std::vector<String> items = FCombo->Items().ToVector();
+      if (static_cast<int>(items.size()) == w->count()) {
+        for (int i = 0; i < w->count(); ++i) {
+          const QString text = ComboText(items[static_cast<size_t>(i)]);
+          if (w->itemText(i) != text) w->setItemText(i, text);
+        }
+      } else {
+        w->clear();
+        for (const String& s : items) w->addItem(ComboText(s));
+      }
     }
     SelectionChanged();
   }
@@ -260,7 +270,7 @@ class TQtComboBoxHandle : public TQtWindowHandle, public IComboBoxHandle {
     if (!FWidget) return;
     QComboBox* w = Native();
     const QSignalBlocker block(w);
-    w->setCurrentIndex(FCombo->ItemIndex());
+    if (w->currentIndex() != FCombo->ItemIndex()) w->setCurrentIndex(FCombo->ItemIndex());
     if (w->isEditable()) {
       const QSignalBlocker blockEdit(w->lineEdit());
       w->setEditText(ComboText(FCombo->Text()));

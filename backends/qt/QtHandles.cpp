@@ -141,9 +141,18 @@ void TQtWindowHandle::EnabledChanged() {
 void TQtWindowHandle::FocusChanged() {
   if (!FWidget) return;
   // The focus on the holder of the control's items' focus stays there: it is the control's.
-  if (auto* surface = dynamic_cast<TQtSurfaceWidget*>(FWidget.data()); surface && surface->ItemFocus()->hasFocus()) return;
+  auto* surface = dynamic_cast<TQtSurfaceWidget*>(FWidget.data());
+  if (surface && surface->ItemFocus()->hasFocus()) return;
   TCustomForm* form = FControl->ParentForm();
-  if (form && form->ActiveControl() == FControl && form->Active()) FWidget->setFocus(Qt::OtherFocusReason);
+  if (!form || form->ActiveControl() != FControl || !form->Active()) return;
+  // A surface whose item has the focus (or a picture walked with the arrow keys) takes it
+  // on the holder of its items' focus, never on itself: the keys go on to the items, and
+  // one object reads focused (the item, or the picture while none has it). A popup's
+  // panel without a focused item takes it itself, as before.
+  if (surface && !FControl->FocusItems().empty() && (FControl->FocusedItem() || FControl->ArrowsMoveItemFocus()))
+    surface->ItemFocus()->setFocus(Qt::OtherFocusReason);
+  else
+    FWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void TQtWindowHandle::ZOrderChanged() {
@@ -347,8 +356,27 @@ void TQtItemFocusWidget::focusOutEvent(QFocusEvent* event) {
   if (TWinControl* c = Control()) Application->Reports().Post(TReport::ItemFocusLeft(c));
 }
 
+namespace {
+// Whether Tab from this widget would reach another widget of its window.
+bool OtherTabStop(QWidget* self) {
+  for (QWidget* w = self->nextInFocusChain(); w && w != self; w = w->nextInFocusChain())
+    if (w->window() == self->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(self->window()))
+      return true;
+  return false;
+}
+}  // namespace
+
 bool TQtItemFocusWidget::focusNextPrevChild(bool next) {
   TWinControl* c = Control();
+  // A picture walked with the arrow keys that is its window's only stop: Tab and Shift+Tab
+  // go on to the next or previous item as the arrow keys do, so Tab never leaves the user
+  // on the picture with nothing said.
+  if (c && c->ArrowsMoveItemFocus() && c->FocusedItem() && !OtherTabStop(this)) {
+    const unsigned key = next ? VK_RIGHT : VK_LEFT;
+    if (!Application->Busy()) QtGuard(FPlatform, [c, key] { Application->SendReport(TReport::ItemKey(c, key, {})); });
+    return true;
+  }
   bool moved = false;
   if (c && !Application->Busy())
     QtGuard(FPlatform, [c, next, &moved] { moved = Application->SendReport(TReport::ItemFocusTabbed(c, next)); });

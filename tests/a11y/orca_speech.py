@@ -11,6 +11,8 @@ import time
 from board_modes import JUMPERS, MODES, check, failures
 
 PROGRAM, LOG, PROGRAM_LOG = sys.argv[1], sys.argv[2], sys.argv[3]
+# The example host's run script, heard after the program when given.
+HOST = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else None
 
 
 def pattern(closed, side):
@@ -140,41 +142,80 @@ try:
         key("Tab")
         check(speech.wait(contains(f"{name} check box not checked"), mark) is not None,
               f'Tab reaches "{name}", read not checked; Orca said {speech.since(mark)}')
-    # Space closes "RS485 TERM" as a click does: its new state, then the pattern it makes
-    # (the other jumpers follow as the mode's rules say).
+    # Space closes "RS485 TERM" as a click does: its new state, then the new mode's name and
+    # the pattern it makes (the other jumpers follow as the mode's rules say).
     mark = speech.mark()
     key("space")
     state = speech.wait(lambda s: s.rstrip(".") == "checked", mark)
-    after = speech.wait(lambda s: s.startswith("notification") and "RS485 TERM on" in s, mark)
+    after = speech.wait(lambda s: s.startswith("notification RS 485 Four Wire Mode-TERM: ") and "RS485 TERM on" in s,
+                        mark)
     check(state is not None and after is not None and state < after,
-          f'Space closes "RS485 TERM": "checked", then the new pattern; Orca said {speech.since(mark)}')
+          f'Space closes "RS485 TERM": "checked", then the new mode\'s name and pattern; Orca said {speech.since(mark)}')
 
-    # Esc closes the popup as Done does: the main window is back.
-    mark = speech.mark()
-    key("Escape")
-    check(speech.wait(contains("Setup frame"), mark) is not None,
-          f"Esc closes the popup and the main window is read; Orca said {speech.since(mark)}")
-    # The board's markers: Tab reaches the first in reading order, the arrow keys the next,
-    # each told apart from the marker of the same title by its place; Enter presses one.
-    mark = speech.mark()
-    key("Tab")
-    check(speech.wait(contains("Serial Connector collapsed push button"), mark) is not None and
-          speech.wait(contains("Information marker, port 1"), mark) is not None,
-          f"Tab reaches the first marker; Orca said {speech.since(mark)}")
-    mark = speech.mark()
-    key("Right")
-    check(speech.wait(contains("Information marker, port 2"), mark) is not None,
-          f"Right reaches the second Serial Connector; Orca said {speech.since(mark)}")
-    mark = speech.mark()
-    key("Return")
-    check(speech.wait(contains("Serial Connector dialog"), mark) is not None,
-          f"Enter opens the marker's window; Orca said {speech.since(mark)}")
+    # Keys and what Orca must say after each, within the time given: Esc closes the popup as
+    # Done does and the main window is back; the arrow keys work at once and follow the
+    # markers in reading order; the board picture is the window's only stop, so each Tab
+    # goes on to the next marker and is heard; a popup shown again is heard as a new one,
+    # with its mode and pattern; after it the focus is on its marker again.
+    term_pattern = "RS 485 Four Wire Mode-TERM: " + pattern(*MODES[5][1:])
+    rows = [
+        ("Escape", "Setup frame", 10),
+        ("Right", "Serial Connector collapsed push button", 5),
+        ("Right", "Information marker, port 2", 5),
+        ("Tab", "Comm LEDs collapsed push button", 5),
+        ("Tab", "Setup marker, port 1", 5),
+        ("Tab", "Setup marker, port 2", 5),
+        ("shift+Tab", "Setup marker, port 1", 5),
+        ("Return", term_pattern, 10),
+        ("Escape", "Setup marker, port 1", 10),
+        ("Right", "Setup marker, port 2", 5),
+        ("Left", "Setup marker, port 1", 5),
+        ("Left", "Comm LEDs collapsed push button", 5),
+        ("Return", "Comm LEDs dialog", 10),
+        ("Escape", "Comm LEDs collapsed push button", 10),
+        ("Right", "Setup marker, port 1", 5),
+    ]
+    for keys, said, seconds in rows:
+        mark = speech.mark()
+        key(keys)
+        check(speech.wait(contains(said), mark, seconds) is not None,
+              f'{keys}: "{said}" within {seconds} s; Orca said {speech.since(mark)}')
 finally:
     program.terminate()
     try:
         program.wait(10)
     except subprocess.TimeoutExpired:
         program.kill()
+
+if HOST:
+    # The example host: its channel list is read by what it shows, not as a mode list; once
+    # Start runs the calibration, the focused list's reading is heard now and then, and the
+    # keys are answered at once (Stop within two seconds).
+    with open(PROGRAM_LOG, "a") as out:
+        host = subprocess.Popen([HOST], stdout=out, stderr=subprocess.STDOUT)
+    try:
+        mark = speech.mark()
+        check(speech.wait(contains("Start push button"), mark, 40) is not None, "the host's help window is read")
+        rows = [
+            ("Return", "Inputs A panel", 10),
+            ("Tab", "Channel 0", 5),
+            ("Tab", "Start push button", 5),
+            ("space", "Stop", 5),
+            ("shift+Tab", " V  (", 5),
+            ("Tab", "Stop push button", 2),
+        ]
+        for keys, said, seconds in rows:
+            mark = speech.mark()
+            key(keys)
+            check(speech.wait(contains(said), mark, seconds) is not None,
+                  f'host, {keys}: "{said}" within {seconds} s; Orca said {speech.since(mark)}')
+        check(not any("Mode combo box" in s for s in speech.said), 'the channel list is not read as "Mode"')
+    finally:
+        host.terminate()
+        try:
+            host.wait(10)
+        except subprocess.TimeoutExpired:
+            host.kill()
 
 print(f"{len(failures)} failure(s)")
 sys.exit(1 if failures else 0)

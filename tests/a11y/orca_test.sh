@@ -3,9 +3,13 @@
 # Xvfb with openbox, a D-Bus session of the test's own with the accessibility bus on, Orca
 # with its speech logged (orca_logged.py), the real program, and orca_speech.py pressing
 # keys with xdotool and reading what Orca said.
-# Usage: orca_test.sh <Settings executable>
+# Usage: orca_test.sh <Settings executable> [<the example host's run script> <plain list program>]
+# With the last two, the host's calibration is heard too, and its events on the bus are
+# counted against the plain Qt program's (bus_rate.py).
 set -u
 exe=$(readlink -f "$1")
+host=${2:+$(readlink -f "$2")}
+plain=${3:+$(readlink -f "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 . "$here/../support/xvfb.sh"
@@ -27,7 +31,8 @@ export DISPLAY=$XVFB_DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 start_openbox "$work"
 
-export SETTINGS_EXE="$exe" SETTINGS_WORK="$work" SETTINGS_TESTS="$here" PYTHON="$python"
+export SETTINGS_EXE="$exe" SETTINGS_WORK="$work" SETTINGS_TESTS="$here" PYTHON="$python" \
+  SETTINGS_HOST="$host" SETTINGS_PLAIN="$plain"
 HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   dbus-run-session -- bash -c '
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
@@ -35,8 +40,12 @@ HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOM
   "$PYTHON" "$SETTINGS_TESTS/orca_logged.py" "$SETTINGS_WORK/orca.log" "$SETTINGS_WORK/orca-settings" \
     >"$SETTINGS_WORK/orca.out" 2>&1 &
   orca=$!
-  "$PYTHON" "$SETTINGS_TESTS/orca_speech.py" "$SETTINGS_EXE" "$SETTINGS_WORK/orca.log" "$SETTINGS_WORK/program.log"
+  "$PYTHON" "$SETTINGS_TESTS/orca_speech.py" "$SETTINGS_EXE" "$SETTINGS_WORK/orca.log" "$SETTINGS_WORK/program.log" \
+    "$SETTINGS_HOST"
   status=$?
+  if [ -n "$SETTINGS_HOST" ] && [ -n "$SETTINGS_PLAIN" ]; then
+    "$PYTHON" "$SETTINGS_TESTS/bus_rate.py" 20 "$SETTINGS_HOST" "$SETTINGS_PLAIN" || status=1
+  fi
   kill "$orca" 2>/dev/null
   wait "$orca" 2>/dev/null
   exit $status

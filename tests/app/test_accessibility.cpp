@@ -246,7 +246,9 @@ TEST_F(MainFormAccess, ModeListAndPanelAreDescribedByThePattern) {
     Ui.ClearAccessNotices();
     Ui.ChooseComboItem(Form->modeCOMBO, mode);
     EXPECT_EQ(Form->modeCOMBO->AccessInfo().Description, kModePatterns[mode]) << "mode " << mode;
-    EXPECT_EQ(Form->ModePNL->AccessInfo().Description, kModePatterns[mode]) << "mode " << mode;
+    // The panel says the mode's name before its pattern.
+    EXPECT_EQ(Form->ModePNL->AccessInfo().Description, Form->modeCOMBO->Items()[mode] + ": " + kModePatterns[mode])
+        << "mode " << mode;
     const auto& notices = Ui.AccessNotices();
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const THeadlessAccessNotice& n) {
       return n.Control == Form->modeCOMBO && n.Change == acDescription;
@@ -257,6 +259,7 @@ TEST_F(MainFormAccess, ModeListAndPanelAreDescribedByThePattern) {
   Ui.ClickControl(Form->Term);
   EXPECT_EQ(Form->modeCOMBO->ItemIndex(), 5);
   EXPECT_EQ(Form->modeCOMBO->AccessInfo().Description, kModePatterns[5]);
+  EXPECT_EQ(Form->ModePNL->AccessInfo().Description, String("RS 485 Four Wire Mode-TERM: ") + kModePatterns[5]);
   const auto& notices = Ui.AccessNotices();
   EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const THeadlessAccessNotice& n) {
     return n.Control == Form->modeCOMBO && n.Change == acDescription;

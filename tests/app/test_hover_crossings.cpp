@@ -94,13 +94,14 @@ TEST(HoverCrossings, OneMoveEntersTheCoreOnceAndOneLoopTurnDoesTheRest) {
   EXPECT_EQ(first.Down.at("VisibleChanged"), 2);  // the popup, and the mode panel moved into it
   EXPECT_EQ(KindsOf(first), (TKinds{8, 29, 99}));
 
-  // Later hovers make nothing: the popup is shown again and activated.
+  // Later hovers make nothing: the popup is shown again and activated, and its panel is
+  // given the focus again as when it was new.
   scene.Ui.MoveTo(scene.Form, 5, 5);
   const THeadlessCrossings later = scene.Hover();
   EXPECT_EQ(later.Up, entries);
   EXPECT_EQ(later.Down.at("Activate"), 1);
   EXPECT_EQ(later.Down.at("VisibleChanged"), 1);
-  EXPECT_EQ(KindsOf(later), (TKinds{0, 14, 19}));
+  EXPECT_EQ(KindsOf(later), (TKinds{0, 15, 19}));
 }
 
 // Start-up, two hovers and a popup from the menu at pixel ratios 1 and 2: the platform's

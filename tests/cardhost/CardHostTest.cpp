@@ -91,6 +91,12 @@ TEST_F(CardHost, StartFillsTheChannelListsEvery100msUntilStop) {
   }
   EXPECT_FALSE(Form->GroupANote->Visible());
   EXPECT_FALSE(Form->GroupBNote->Visible());
+  // A channel list is no mode list: its panel has no jumpers and gives it no name of its
+  // own, and the readings describe nothing.
+  for (TComboBox* list : {Form->GroupAList, Form->GroupBList}) {
+    EXPECT_NE(list->AccessInfo().Name, "Mode");
+    EXPECT_EQ(list->AccessInfo().Description, "");
+  }
   Ui().AdvanceTime(300);
   EXPECT_TRUE(Ui().MessageBoxes().empty());
   // Stop (the same button) ends the cycle and gives the buttons back.

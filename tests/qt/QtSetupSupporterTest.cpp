@@ -241,3 +241,64 @@ TEST_F(QtSupporter, TheKeyboardWalksThePopupsJumpers) {
   EXPECT_EQ(MainForm->ModePNL->FocusedItem(), nullptr);
   EXPECT_FALSE(term->state().focused);
 }
+
+// The board picture from the keyboard, with popups in between: the focus comes back to the
+// marker that opened a popup, on the holder of the markers' focus (never on the picture
+// itself), so exactly one object reads focused and the arrow keys work at once. The
+// picture is the main window's only stop: Tab goes on to the next marker as Right does.
+TEST_F(QtSupporter, TheFocusComesBackToTheMarkerAfterAPopup) {
+  QWidget* mainWindow = NativeWidget(MainForm);
+  ASSERT_TRUE(SpinUntil([&] { return mainWindow && mainWindow->isVisible(); }, 5000));
+  TSetupSupporter* sup = MainForm->SetSup;
+  ASSERT_TRUE(SpinUntil([&] { return sup->HelpForm() && sup->HelpForm()->Visible(); }, 5000));
+  sup->HelpForm()->Close();
+  mainWindow->activateWindow();
+  ASSERT_TRUE(SpinUntil([&] { return mainWindow->isActiveWindow(); }, 5000));
+  TBoardImage* board = MainForm->BoardImage1;
+  auto* surface = dynamic_cast<TQtSurfaceWidget*>(NativeWidget(board));
+  ASSERT_TRUE(surface);
+  QWidget* holder = surface->ItemFocus();
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(surface);
+  ASSERT_TRUE(picture);
+  const auto focusedObjects = [&] {
+    int n = picture->state().focused ? 1 : 0;
+    for (int i = 0; i < picture->childCount(); ++i) n += picture->child(i)->state().focused ? 1 : 0;
+    return n;
+  };
+
+  // Tab from the window reaches the first marker.
+  ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(SpinUntil([&] { return board->FocusedItem() != nullptr; }, 5000));
+  ASSERT_EQ(QApplication::focusWidget(), holder);
+  const std::vector<TControl*> items = board->FocusItems();
+  ASSERT_GE(items.size(), 3u);
+  ASSERT_EQ(board->FocusedItem(), items.front());
+  QTest::keyClick(holder, Qt::Key_Right);
+  ASSERT_EQ(board->FocusedItem(), items[1]);
+  auto* marker = dynamic_cast<TBoardHighlight*>(items[1]);
+  ASSERT_TRUE(marker);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first popup" : "shown again");
+    QTest::keyClick(holder, Qt::Key_Return);
+    TPopupForm* popup = marker->Popup();
+    ASSERT_TRUE(popup && popup->Visible());
+    QWidget* popupWindow = NativeWidget(popup);
+    ASSERT_TRUE(SpinUntil([&] { return popupWindow->isActiveWindow(); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(SpinUntil([&] { return !popup->Visible() && mainWindow->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == holder; }, 5000));
+    EXPECT_EQ(board->FocusedItem(), marker);
+    EXPECT_FALSE(picture->state().focused);
+    EXPECT_EQ(focusedObjects(), 1);
+  }
+  QTest::keyClick(holder, Qt::Key_Right);
+  EXPECT_EQ(board->FocusedItem(), items[2]);
+  QTest::keyClick(holder, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), holder);
+  EXPECT_EQ(board->FocusedItem(), items[3 % items.size()]);
+  QTest::keyClick(holder, Qt::Key_Backtab);
+  EXPECT_EQ(board->FocusedItem(), items[2]);
+  EXPECT_EQ(focusedObjects(), 1);
+}

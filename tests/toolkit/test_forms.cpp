@@ -62,6 +62,55 @@ TEST(Forms, ShowingActivatesAndHidingActivatesTheFormBelow) {
   EXPECT_TRUE(main->Active());
 }
 
+// A form that hides gives the activation back to the form it was activated from (and its
+// focused control gets the focus again), not to the topmost one: a window on top of the
+// others (a help window) that the user did not come from stays inactive. When that form is
+// gone from the screen too, the one it came from takes it; with none, the topmost form.
+TEST(Forms, HidingGivesTheActivationBackToTheFormItCameFrom) {
+  THeadlessSession session;
+  TLog log;
+  auto* main = new TActivationForm(Application, &log, "main");
+  auto* onTop = new TActivationForm(Application, &log, "on top");
+  auto* popup = new TActivationForm(Application, &log, "popup");
+  auto* next = new TActivationForm(Application, &log, "next");
+  onTop->SetFormStyle(fsStayOnTop);
+  Application->SetMainForm(main);
+  auto* button = new TButton(main);
+  button->SetParent(main);
+  main->Show();
+  onTop->Show();
+  session.Platform().Activate(main);
+  main->FocusControl(button);
+
+  struct TCase {
+    const char* Name;
+    std::vector<TCustomForm*> Opened;  // each activated from the one before (main first)
+    std::vector<TCustomForm*> Hidden;  // hidden in this order
+    TCustomForm* Active;               // active at the end
+  };
+  const TCase cases[] = {
+      {"a popup closes", {popup}, {popup}, main},
+      {"a popup from a popup, both close", {popup, next}, {popup, next}, main},
+      {"a popup from a popup closes", {popup, next}, {next}, popup},
+      {"the form it came from went away", {popup}, {main, popup}, onTop},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    main->Show();
+    session.Platform().Activate(main);
+    for (TCustomForm* f : c.Opened) {
+      f->Show();
+      session.Platform().Activate(f);
+    }
+    for (TCustomForm* f : c.Hidden) f->Hide();
+    EXPECT_EQ(Screen->ActiveForm(), c.Active);
+    for (TCustomForm* f : {popup, next}) f->Hide();
+  }
+  main->Show();
+  session.Platform().Activate(main);
+  EXPECT_EQ(main->ActiveControl(), button);
+}
+
 TEST(Forms, ActivationByAClickCarriesActiveWordTwo) {
   THeadlessSession session;
   TLog log;
