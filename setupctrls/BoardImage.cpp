@@ -193,11 +193,19 @@ void TBoardImage::PlaceOnForm() {
     FDesignTop = Top();
     FPositionSaved = true;
   }
-  // The parent's outer size (a form's frame, caption and menu bar included); no clamping.
+  // Centred on the parent's outer size (a form's frame, caption and menu bar included).
+  // Where that would carry a board that fits the client area past its right or bottom
+  // edge (a small monitor: the frame, caption and menu bar take more than half of what is
+  // left), it ends at that edge instead; a board larger than the client area stays
+  // centred.
   if (FCenterOnForm && Parent() && !FPlacing) {
     TFlagRestorer<bool> placing(FPlacing, true);
-    SetLeft(Div(Parent()->Width() - Width(), 2));
-    SetTop(Div(Parent()->Height() - Height(), 2));
+    const auto centred = [](int outer, int client, int size) {
+      const int start = Div(outer - size, 2);
+      return size <= client && start + size > client ? client - size : start;
+    };
+    SetLeft(centred(Parent()->Width(), Parent()->ClientWidth(), Width()));
+    SetTop(centred(Parent()->Height(), Parent()->ClientHeight(), Height()));
   }
 }
 

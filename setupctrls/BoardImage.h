@@ -85,7 +85,7 @@ class TBoardImage : public TCustomPanel {
   // The rectangle the picture is drawn into, in the control's coordinates.
   TRect DestRect() const;
   // Records the position the layout gave (the first time only) and centres the control in
-  // its parent (outer size).
+  // its parent (outer size), kept within the parent's client area where it fits there.
   void PlaceOnForm();
   // The preparation pass before the first paint: the first placing.
   void PrepareFirstPaint() override { PlaceOnForm(); }

@@ -69,7 +69,8 @@ void TPopupForm::BuildFrom(TBoardHighlight& highlight) {
   // Placed at the panel's stored place, shifted as far as the board image has moved since
   // its preparation; without a panel, below the board image. These are coordinates in the
   // main form's client area, taken as offsets from the main form's outer corner, so the
-  // popup keeps its place beside the board wherever the main form is.
+  // popup keeps its place beside the board wherever the main form is and wherever the
+  // board stands on it.
   TWinControl* parent = highlight.Parent();
   int dx = 0, dy = 0;
   if (const TBoardImage* board = ExactCast<TBoardImage>(parent)) {
@@ -80,9 +81,14 @@ void TPopupForm::BuildFrom(TBoardHighlight& highlight) {
     dx = 0;
     dy = -((parent ? parent->Height() : 0) + kBelowBoard);
   }
-  const TPoint host = HostCorner();
-  SetLeft(host.X + (parent ? parent->Left() : 0) - dx);
-  SetTop(host.Y + (parent ? parent->Top() : 0) - dy);
+  FPrescribedOffset = Point(-dx, -dy);
+  FBoardOffset = FPrescribedOffset;
+  const TPoint corner = BoardCorner();
+  FPlacedFor = Point(corner.X + FBoardOffset.X, corner.Y + FBoardOffset.Y);
+  FPlacedKnown = true;
+  SetLeft(FPlacedFor.X);
+  SetTop(FPlacedFor.Y);
+  FPlaced = true;
 
   OnClose = MakeEvent<&TBoardHighlight::PopupClose>(&highlight);
 
@@ -170,22 +176,46 @@ void TPopupForm::KeepOnScreen() {
   if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
+TPoint TPopupForm::BoardCorner() const {
+  const TPoint host = HostCorner();
+  const TWinControl* board = FHighlight ? FHighlight->Parent() : nullptr;
+  return board ? Point(host.X + board->Left(), host.Y + board->Top()) : host;
+}
+
+void TPopupForm::PlaceBesideBoard() {
+  const TPoint corner = BoardCorner();
+  const TPoint place = Point(corner.X + FBoardOffset.X, corner.Y + FBoardOffset.Y);
+  // Where the last placing put it (and kept it since, a changed screen included): nothing
+  // to do.
+  if (FPlacedKnown && place == FPlacedFor) return;
+  FPlacedFor = place;
+  FPlacedKnown = true;
+  if (place.X != Left() || place.Y != Top()) SetBounds(place.X, place.Y, Width(), Height());
+  KeepOnScreen();
+}
+
 void TPopupForm::SetVisible(bool v) {
-  if (v != Visible()) {
-    if (!v) {
-      FHostCornerAtHide = HostCorner();
-      FHiddenOnce = true;
-    } else if (FHiddenOnce) {
-      // Back where it was left relative to its host, which may have moved meanwhile.
-      const TPoint corner = HostCorner();
-      const int dx = corner.X - FHostCornerAtHide.X, dy = corner.Y - FHostCornerAtHide.Y;
-      if (dx != 0 || dy != 0) {
-        SetBounds(Left() + dx, Top() + dy, Width(), Height());
-        KeepOnScreen();
-      }
+  if (v != Visible() && FPlaced) {
+    if (v) {
+      PlaceBesideBoard();
+    } else if (Screen) {
+      // Left on another monitor than its host, the user's place means nothing beside the
+      // board: it comes back at its prescribed place.
+      const TCustomForm* host = HostForm();
+      if (host && !(Screen->MonitorOf(this) == Screen->MonitorOf(host))) FBoardOffset = FPrescribedOffset;
     }
   }
   TForm::SetVisible(v);
+}
+
+void TPopupForm::SetBounds(int left, int top, int width, int height) {
+  const bool moved = left != Left() || top != Top();
+  TForm::SetBounds(left, top, width, height);
+  if (moved && FTakingReport && Visible() && FPlaced) {
+    const TPoint corner = BoardCorner();
+    FBoardOffset = Point(Left() - corner.X, Top() - corner.Y);
+    FPlacedKnown = false;  // the user's place is kept on the monitor at the next show
+  }
 }
 
 void TPopupForm::WMDisplayChange(TMessage& message) {

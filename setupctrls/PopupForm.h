@@ -22,8 +22,8 @@ class TPopupForm : public TForm {
   // panel moves in at the top (the window then fits it and its memo), or the window takes
   // its plain size without one; it is never smaller than kMinWidth x kMinHeight nor than
   // it opens. Placed at the panel's stored place, shifted as far as the board image has
-  // moved since its preparation (below the board without a panel), from the host's outer
-  // corner, and kept on the screen. Below the panel: the description (the panel's lines),
+  // moved since its preparation (below the board without a panel), reckoned from the
+  // board's corner (BoardCorner), and kept on the screen. Below the panel: the description (the panel's lines),
   // Previous, Next and Done, and the status bar; the buttons and OnClose are the
   // highlight's.
   void BuildFrom(TBoardHighlight& highlight);
@@ -63,13 +63,25 @@ class TPopupForm : public TForm {
   // window larger than the monitor starts at its corner. On a screen of unknown size only
   // the first test applies, from 0.
   void KeepOnScreen();
-  // The form the highlight's board is on (the main form without a highlight): the popup's
-  // place is reckoned from its outer corner.
+  // The form the highlight's board is on (the main form without a highlight).
   TCustomForm* HostForm() const;
   TPoint HostCorner() const;
-  // A popup shown again comes back at the place relative to its host it was hidden at,
-  // kept on the host's monitor when the host has moved meanwhile.
+  // The corner the popup's place is reckoned from: the host's outer corner moved by the
+  // board image's place on the host (the highlight's parent; the host's corner without
+  // one). It follows the board when the host moves, is resized or changes monitor and the
+  // board re-centres.
+  TPoint BoardCorner() const;
+  // Where the popup stands relative to BoardCorner: its prescribed place until the user
+  // moves the window, then where the user left it. A popup hidden while it stood on
+  // another monitor than its host goes back to its prescribed place.
+  TPoint BoardOffset() const { return FBoardOffset; }
+  TPoint PrescribedOffset() const { return FPrescribedOffset; }
+  // Shown (again), the popup stands at BoardCorner + BoardOffset, kept on the work area of
+  // its host's monitor.
   void SetVisible(bool v) override;
+  // A move the window system reports (the user's) is where the user wants the popup
+  // relative to the board.
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
   // The highlight and its linked highlights are active while the window is (Active 1 or
@@ -88,6 +100,11 @@ class TPopupForm : public TForm {
   TBoardHighlight* FHighlight = nullptr;
   TWinControl* FFirstFocus = nullptr;  // the panel, or Done
   bool FCloseOnLeave = false;
-  bool FHiddenOnce = false;
-  TPoint FHostCornerAtHide;
+  bool FPlaced = false;  // BuildFrom has given it its place
+  TPoint FPrescribedOffset;
+  TPoint FBoardOffset;
+  TPoint FPlacedFor;  // BoardCorner + BoardOffset when it was last placed
+  bool FPlacedKnown = false;
+  // Puts the window at BoardCorner + BoardOffset and keeps it on its host's monitor.
+  void PlaceBesideBoard();
 };

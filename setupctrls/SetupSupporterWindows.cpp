@@ -118,11 +118,9 @@ void TSetupSupporter::BuildHelpForm(TCustomForm* main) {
   start->SetLeft((help->ClientWidth() - start->Width()) / 2);
   start->SetAnchors(TAnchors{akBottom});
 
-  // Larger screens get a larger window (fonts keep their size).
-  double scale = std::min(static_cast<double>(Screen->Height()) / 450.0, static_cast<double>(Screen->Width()) / 800.0);
-  if (!(scale >= 1.0)) scale = 1.0;
-  help->SetClientWidth(Round(help->ClientWidth() * scale));
-  help->SetClientHeight(Round(help->ClientHeight() * scale));
+  // Larger monitors get a larger window (fonts keep their size): sized for the monitor it
+  // opens on, and again when it opens on a monitor of another size.
+  help->SizeForMonitor(TSize{help->ClientWidth(), help->ClientHeight()});
 }
 
 void TSetupSupporter::BuildTechForm(TCustomForm* main) {

@@ -238,6 +238,16 @@ void TCustomForm::ApplyPosition() {
       break;
     }
   }
+  // A secondary window placed by its rule stays on the work area of the monitor it is
+  // placed on, on each axis where it fits (centred on a main form that stands partly off
+  // its monitor, say).
+  const bool main = Application && Application->MainForm() == this;
+  const TRect work = monitor.WorkArea;
+  if (!main && FPosition != poDesigned && FPosition != poDefaultSizeOnly && !work.IsEmpty()) {
+    const int left = FWidth <= work.Width() ? std::clamp(FLeft, work.Left, work.Right - FWidth) : FLeft;
+    const int top = FHeight <= work.Height() ? std::clamp(FTop, work.Top, work.Bottom - FHeight) : FTop;
+    if (left != FLeft || top != FTop) SetBounds(left, top, FWidth, FHeight);
+  }
 }
 
 void TCustomForm::SetVisible(bool v) {

@@ -491,8 +491,12 @@ class TApplication : public TComponent {
   void SurfaceDestroyed(TWinControl* control);
   void ControlDestroyed(TControl* control);
   void ControlRemoved(TControl* control);
-  // Makes the form the active one (nullptr: none of the program's windows is active).
-  void ActivateForm(TCustomForm* form, WPARAM how);
+  // Makes the form the active one (nullptr: none of the program's windows is active). The
+  // window system is asked to activate its window, unless the activation is one it
+  // reported (`reported`): that is where it is already, or was before a later activation
+  // whose own report follows, and asking again would make the older one real (a window
+  // manager that prevents focus stealing then keeps the focus from the newer window).
+  void ActivateForm(TCustomForm* form, WPARAM how, bool reported = false);
   void FormHidden(TCustomForm* form);
 
  private:

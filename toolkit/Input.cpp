@@ -11,7 +11,7 @@
 // ---- reports ------------------------------------------------------------------------------
 
 void TApplication::WindowActivated(TCustomForm* form, bool byClick) {
-  ActivateForm(form, byClick ? WA_CLICKACTIVE : WA_ACTIVE);
+  ActivateForm(form, byClick ? WA_CLICKACTIVE : WA_ACTIVE, true);
 }
 
 void TApplication::WindowActivationReported(TCustomForm* form, bool buttonHeld) {
@@ -200,7 +200,7 @@ void TApplication::MenuItemChosen(TMenuItem* item) {
 
 // ---- activation -------------------------------------------------------------------------
 
-void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
+void TApplication::ActivateForm(TCustomForm* form, WPARAM how, bool reported) {
   if (!Screen) return;
   if (Screen->ActiveForm() == form) return;
   if (form && !form->Visible()) return;
@@ -211,7 +211,7 @@ void TApplication::ActivateForm(TCustomForm* form, WPARAM how) {
     old->DoDeactivate();
   }
   if (form && Screen->ActiveForm() == form) {
-    if (form->FNative && form->FormHandle()->Activate()) {
+    if (!reported && form->FNative && form->FormHandle()->Activate()) {
       FActivationAsked = form;
       form->FTracker.ActivationAsked(GetTickCount());
     }

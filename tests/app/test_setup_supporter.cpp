@@ -323,6 +323,51 @@ INSTANTIATE_TEST_SUITE_P(Screens, HelpScaling,
                            return std::to_string(info.param.ScreenWidth) + "x" + std::to_string(info.param.ScreenHeight);
                          });
 
+// The help window is sized for the monitor it opens on, the main form's, in logical pixels:
+// on a 1280 x 1024 monitor of scale 1.5 (853 x 683 logical) by that monitor's width, and
+// centred on the main form there; back on the primary, at the primary's size again. Shown
+// again on the same monitor it keeps the size the user gave it.
+class SupporterOnTwoMonitors : public SupporterInProgram {
+ protected:
+  SupporterOnTwoMonitors() : SupporterInProgram(1920, 1080) {}
+};
+
+TEST_F(SupporterOnTwoMonitors, TheHelpWindowIsSizedAndCentredForTheMonitorItOpensOn) {
+  const TMonitor primary{Bounds(0, 0, 1920, 1080), Bounds(0, 0, 1920, 1050)};
+  const TMonitor scaled{Bounds(1920, 0, 853, 683), Bounds(1920, 0, 853, 683)};
+  Ui().SetMonitors({primary, scaled});
+  StartAndOpenHelp();
+  THelpForm* help = Sup->HelpForm();
+  auto expectCentredOnMain = [&](const TMonitor& monitor) {
+    EXPECT_LE(std::abs(2 * help->Left() + help->Width() - (2 * Form->Left() + Form->Width())), 1);
+    EXPECT_LE(std::abs(2 * help->Top() + help->Height() - (2 * Form->Top() + Form->Height())), 1);
+    EXPECT_EQ(IntersectRect(help->BoundsRect(), monitor.WorkArea), help->BoundsRect()) << "not wholly on its monitor";
+  };
+  EXPECT_EQ(TSize(help->ClientWidth(), help->ClientHeight()), TSize(732, 331));
+  expectCentredOnMain(primary);
+  Ui().CloseBox(help);
+
+  Ui().MoveWindow(Form, scaled.Bounds);  // maximised there by the user
+  Ui().ChooseMenuItem(Form->Howtousethisprogram1);
+  ASSERT_TRUE(help->Visible());
+  EXPECT_EQ(TSize(help->ClientWidth(), help->ClientHeight()), TSize(325, 147));  // 305 x 138 times 853 / 800
+  EXPECT_EQ(help->HelpRich->BoundsRect(), Bounds(0, 24, 325, 147 - 24 - 41));
+  EXPECT_EQ(help->StartButton->Top() + 25, 147 - 8);
+  expectCentredOnMain(scaled);
+
+  // The user's size stays while the window opens on the same monitor.
+  Ui().MoveWindow(help, Bounds(help->Left(), help->Top(), help->Width() + 60, help->Height() + 20));
+  Ui().CloseBox(help);
+  Ui().ChooseMenuItem(Form->Howtousethisprogram1);
+  EXPECT_EQ(TSize(help->ClientWidth(), help->ClientHeight()), TSize(385, 167));
+
+  Ui().CloseBox(help);
+  Ui().MoveWindow(Form, primary.Bounds);
+  Ui().ChooseMenuItem(Form->Howtousethisprogram1);
+  EXPECT_EQ(TSize(help->ClientWidth(), help->ClientHeight()), TSize(732, 331));
+  expectCentredOnMain(primary);
+}
+
 TEST_F(SupporterInProgram, WithoutATimerTheWindowsStayBuiltAndTheHelpWaitsForTheMenu) {
   Ui().SetTimerLimit(0);
   Start();

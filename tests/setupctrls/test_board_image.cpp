@@ -139,7 +139,7 @@ TEST_F(BoardImageTest, WithoutPictureShowsOnlyThePanelBackground) {
 // ---------------------------------------------------------------------------------------
 // Centring in the parent's outer size, and the first-paint position
 
-TEST(BoardImageCentring, CentresInTheParentsOuterSizeAtPaintAndKeepsTheFirstPosition) {
+TEST(BoardImageCentring, CentresInTheParentsOuterSizeWithinItsClientAreaAndKeepsTheFirstPosition) {
   struct Case {
     int ParentWidth, ParentHeight;
     bool CenterOnForm;
@@ -148,7 +148,12 @@ TEST(BoardImageCentring, CentresInTheParentsOuterSizeAtPaintAndKeepsTheFirstPosi
   const Case cases[] = {
       {929, 817, true, 164, 97},   // (929 - 600) div 2, (817 - 622) div 2
       {499, 600, true, -50, -11},  // narrower than the image: negative, truncated toward zero
-      {601, 623, true, 0, 0},
+      {601, 623, true, 0, 0},      // larger than the client area (593 x 596): centred all the same
+      // Fits the client area (frame 4, 23, 4, 4) but centring would pass its right or bottom
+      // edge: it ends at that edge (a maximised window on a small monitor).
+      {620, 680, true, 10, 29},    // client 612 x 653: centred fits
+      {620, 670, true, 10, 21},    // client 612 x 643: 643 - 622
+      {612, 670, true, 4, 21},     // client 604 x 643: 604 - 600
       {929, 817, false, 134, 10},  // stays where the description put it
   };
   for (const Case& c : cases) {

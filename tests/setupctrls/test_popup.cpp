@@ -496,10 +496,11 @@ TEST(PopupPlacement, IsReckonedFromTheHostsCornerAndKeptOnItsMonitor) {
   }
 }
 
-// Hidden, the popup keeps its place relative to the host: the host moved to another
+// Hidden, the popup keeps its place relative to the board: the host moved to another
 // monitor meanwhile, it comes back beside the board there, where the user had put it, and
-// on that monitor. A host that stays where it was changes nothing.
-TEST_F(PopupScene, ShownAgainItKeepsItsPlaceRelativeToTheHost) {
+// on that monitor. A popup the user left on another monitor than the host comes back at its
+// prescribed place beside the board. (The board keeps its place on the host here.)
+TEST_F(PopupScene, ShownAgainItKeepsItsPlaceRelativeToTheBoard) {
   Ui.SetMonitors({kPrimary, kRight});
   TRadioPanel* panel = AddPanel("P", 624, 193, 201, 200);
   TBoardHighlight* h = AddMarker("H", "Block", htSettings, panel);
@@ -524,10 +525,82 @@ TEST_F(PopupScene, ShownAgainItKeepsItsPlaceRelativeToTheHost) {
   ASSERT_TRUE(popup->Visible());
   EXPECT_EQ(popup->BoundsRect(), Bounds(1280 - 209, 100, 209, 333));
 
-  // Hidden and shown with the host in place: where it was.
+  // Left by the user on the other monitor: back beside the board on the host's, at the
+  // panel's place (board at 500, 60 on the screen, laid out at 100, 60).
   Ui.MoveWindow(popup, Bounds(1500, 300, 209, 333));
   Ui.CloseBox(popup);
   MoveAway();
   Ui.MoveToCentre(h);
-  EXPECT_EQ(popup->BoundsRect(), Bounds(1500, 300, 209, 333));
+  EXPECT_EQ(popup->BoundsRect(), Bounds(400 + 624, 193, 209, 333));
+
+  // Hidden and shown with the host in place: where the user left it.
+  Ui.MoveWindow(popup, Bounds(900, 300, 209, 333));
+  Ui.CloseBox(popup);
+  MoveAway();
+  Ui.MoveToCentre(h);
+  EXPECT_EQ(popup->BoundsRect(), Bounds(900, 300, 209, 333));
+}
+
+// The place rule for a popup shown again: BoardCorner (the host's outer corner moved by the
+// board image's place on it) plus where the popup stood relative to the board, its
+// prescribed place until the user moves it, then kept on the host's monitor's work area.
+// The board re-centres on its host as a maximise, a restore or a resize makes it (moved
+// here by hand; it is laid out at 100, 60 and the panel at 624, 193).
+TEST(PopupShownAgain, ComesBackBesideTheBoard) {
+  struct Case {
+    const char* Name;
+    std::vector<TMonitor> Monitors;
+    bool UserMoves;       // the user puts the shown popup at UserPlace
+    TPoint UserPlace;
+    bool HiddenFirst;     // hidden before the host changes; otherwise after, while it shows
+    TRect HostAfter;      // the host's bounds then
+    TPoint BoardAfter;    // the board's place on the host then
+    TPoint Expected;      // the popup's corner when shown again (it is 209 x 333)
+  };
+  const TRect host = Bounds(0, 0, 1000, 800);
+  const Case cases[] = {
+      {"nothing moved: the prescribed place, exactly", {kPrimary, kRight}, false, {}, true, host, {100, 60}, {624, 193}},
+      {"the board re-centred 320 pixels right", {kPrimary, kRight}, false, {}, true, host, {420, 60}, {944, 193}},
+      {"the board re-centred while the popup showed", {kPrimary, kRight}, false, {}, false, host, {420, 90}, {944, 223}},
+      {"host maximised on the right monitor, board re-centred", {kPrimary, kRight}, false, {}, true,
+       Bounds(1280, 0, 1280, 1024), {340, 201}, {1280 + 340 + 524, 201 + 133}},
+      {"host moved to the right monitor while the popup showed", {kPrimary, kRight}, false, {}, false,
+       Bounds(1280, 0, 1280, 1024), {340, 201}, {1280 + 340 + 524, 201 + 133}},
+      {"host on a monitor to the left", {kPrimary, kLeft}, false, {}, true, Bounds(-1920, 0, 1920, 1080), {660, 229},
+       {-1920 + 660 + 524, 229 + 133}},
+      {"the user's place follows the board", {kPrimary, kRight}, true, {700, 100}, true, Bounds(100, 50, 1000, 800),
+       {150, 80}, {700 + 100 + 50, 100 + 50 + 20}},
+      {"the user's place, host restored while it showed", {kPrimary, kRight}, true, {40, 600}, false,
+       Bounds(200, 100, 900, 700), {150, 39}, {40 + 200 + 50, 600 + 100 - 21}},
+      {"left by the user on the other monitor: the prescribed place", {kPrimary, kRight}, true, {1500, 300}, true, host,
+       {100, 60}, {624, 193}},
+      {"left on the other monitor while the host moved there", {kPrimary, kRight}, true, {100, 300}, false,
+       Bounds(1280, 0, 1280, 1024), {340, 201}, {1280 + 340 + 524, 201 + 133}},
+      {"kept on the monitor's right edge", {kPrimary, kRight}, false, {}, true, host, {800, 60}, {1280 - 209, 193}},
+      {"kept on the work area below the panel", {kPrimary, kBelowWithPanel}, false, {}, true,
+       Bounds(0, 1054, 1000, 800), {100, -180}, {624, 1054}},
+      {"one screen, the board re-centred down", {}, false, {}, true, host, {100, 700}, {624, 1024 - 333}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene;
+    scene.Ui.SetMonitors(c.Monitors);
+    TRadioPanel* panel = scene.AddPanel("P", 624, 193, 201, 200);
+    TBoardHighlight* h = scene.AddMarker("H", "Block", htSettings, panel);
+    scene.ShowAndPaint();
+    scene.Ui.ClickControl(h);
+    TPopupForm* popup = h->Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->BoundsRect(), Bounds(624, 193, 209, 333));
+    if (c.UserMoves) scene.Ui.MoveWindow(popup, Bounds(c.UserPlace.X, c.UserPlace.Y, 209, 333));
+    if (c.HiddenFirst) scene.Ui.CloseBox(popup);
+    scene.Ui.MoveWindow(scene.Form, c.HostAfter);
+    scene.Board->SetBounds(c.BoardAfter.X, c.BoardAfter.Y, 400, 300);
+    if (!c.HiddenFirst) scene.Ui.CloseBox(popup);
+    ASSERT_FALSE(popup->Visible());
+    h->ShowPopup();  // as its menu entry or a hover does
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_EQ(popup->Left(), c.Expected.X);
+    EXPECT_EQ(popup->Top(), c.Expected.Y);
+  }
 }

@@ -223,6 +223,34 @@ TEST(CoreRules, AnotherWindowsActivationIsLetGoWhileTheCoresRequestWaitsForItsAn
   }
 }
 
+// An activation the window system reported is where it is already (or was, before a later
+// activation whose report follows): the core takes it without asking the window system to
+// activate that window again. Asking would make the older activation real: a window manager
+// that prevents focus stealing then keeps the focus from the newer window. The window
+// system's order at a start: the main window's focus and the help window's, told twice.
+TEST(CoreRules, AReportedActivationIsNotAskedOfTheWindowSystemAgain) {
+  THeadlessSession session;
+  THeadlessPlatform& ui = session.Platform();
+  ui.AnswerActivationsLater(true);
+  std::vector<std::string> log;
+  auto* main = new TActivations(Application, &log, "main");
+  main->Show();
+  auto* help = new TActivations(Application, &log, "help");
+  help->Show();
+  ASSERT_TRUE(help->Active());
+  log.clear();
+  ui.CountCrossings(true);
+  for (TCustomForm* form : {static_cast<TCustomForm*>(main), static_cast<TCustomForm*>(help), static_cast<TCustomForm*>(main),
+                            static_cast<TCustomForm*>(help)})
+    ui.Post(TReport::ActivationReported(form, false));
+  ui.Post(TReport::EventsSettled());
+  ui.ProcessMessages();
+  ui.CountCrossings(false);
+  EXPECT_EQ(ui.Crossings().Down.count("Activate"), 0u) << "an activation was asked of the window system again";
+  EXPECT_TRUE(help->Active());
+  EXPECT_EQ(log, (std::vector<std::string>{"main 1", "help 1"}));
+}
+
 // Right after a show the window system may tell of places in between: until the window is
 // reported where the core put it, or a second has passed since it came on the screen, and
 // in any report with a new frame, the place stays the core's and only the size is taken.

@@ -114,3 +114,28 @@ TEST(Monitors, SecondaryWindowsArePlacedOnTheMainFormsMonitor) {
   onMain->Show();
   EXPECT_EQ(onMain->BoundsRect(), Bounds(200, 200, 400, 300));
 }
+
+// A secondary window placed by its rule stays wholly on the work area of the main form's
+// monitor where it fits: centred on a main form that stands partly off the monitor, it is
+// moved onto it; one larger than the work area keeps its place on that axis.
+TEST(Monitors, SecondaryWindowsPlacedByTheirRuleStayOnTheMonitorsWorkArea) {
+  THeadlessSession session;
+  THeadlessPlatform& ui = session.Platform();
+  ui.SetMonitors({kPrimary, kLeft});
+  TForm* main = MainForm(Bounds(100, 0, 1000, 800));
+  main->Show();
+  ui.MoveWindow(main, Bounds(-400, 500, 1000, 800));  // mostly on the primary, partly left and below
+  ASSERT_EQ(Screen->MainMonitor(), kPrimary);
+
+  auto* onMain = new TForm(main);
+  onMain->SetPosition(poMainFormCenter);
+  onMain->SetBounds(0, 0, 400, 300);
+  onMain->Show();
+  EXPECT_EQ(onMain->BoundsRect(), Bounds(0, 1024 - 300, 400, 300));  // centred: -100, 750
+
+  auto* tall = new TForm(main);
+  tall->SetPosition(poMainFormCenter);
+  tall->SetBounds(0, 0, 400, 2000);
+  tall->Show();
+  EXPECT_EQ(tall->BoundsRect(), Bounds(0, 500 + (800 - 2000) / 2, 400, 2000));
+}

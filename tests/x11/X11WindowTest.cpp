@@ -138,9 +138,15 @@ class X11Window : public ::testing::Test {
 
   // The board image's place in the client area as the layout puts it: centred on the
   // window's outer size (without a window manager, the window has no frame).
+  // A board that fits the client area and would pass its right or bottom edge so ends at
+  // that edge.
   TXRect ExpectedBoard() {
     const TXRect frame = FNoWm ? FX->ClientRect(FMain) : FX->FrameRect(FMain);
-    return TXRect{(frame.W - kBoardW) / 2, (frame.H - kBoardH) / 2, kBoardW, kBoardH};
+    TXRect board{(frame.W - kBoardW) / 2, (frame.H - kBoardH) / 2, kBoardW, kBoardH};
+    const TXRect client = ClientArea();
+    if (kBoardW <= client.W && board.X + kBoardW > client.W) board.X = client.W - kBoardW;
+    if (kBoardH <= client.H && board.Y + kBoardH > client.H) board.Y = client.H - kBoardH;
+    return board;
   }
 
   // Where the client area (below the menu bar) is on the screen.
@@ -532,19 +538,20 @@ constexpr TXRect kLeftMonitor{0, 0, 1280, 1024}, kRightMonitor{1280, 0, 1280, 10
 
 class X11TwoMonitors : public X11Window, public ::testing::WithParamInterface<bool> {
  protected:
-  X11TwoMonitors() {
-    FScreenW = 2560;
-    FScreenH = 1024;
+  X11TwoMonitors(TXRect left = kLeftMonitor, TXRect right = kRightMonitor) : FLeft(left), FRight(right) {
+    FScreenW = right.X + right.W;
+    FScreenH = std::max(left.H, right.H);
   }
   void SetUp() override {
     X11Window::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     const bool rightPrimary = GetParam();
-    ASSERT_TRUE(FX->SetMonitors({{"LEFT", kLeftMonitor, !rightPrimary}, {"RIGHT", kRightMonitor, rightPrimary}}))
+    ASSERT_TRUE(FX->SetMonitors({{"LEFT", FLeft, !rightPrimary}, {"RIGHT", FRight, rightPrimary}}))
         << "xrandr could not split the screen";
   }
-  const TXRect& Primary() const { return GetParam() ? kRightMonitor : kLeftMonitor; }
-  const TXRect& Other() const { return GetParam() ? kLeftMonitor : kRightMonitor; }
+  const TXRect& Primary() const { return GetParam() ? FRight : FLeft; }
+  const TXRect& Other() const { return GetParam() ? FLeft : FRight; }
+  const TXRect FLeft, FRight;
 
   // The user moves the main window onto a monitor and maximises it there.
   void MaximiseOn(const TXRect& monitor) {
@@ -568,7 +575,7 @@ std::string MonitorName(const ::testing::TestParamInfo<bool>& info) { return inf
 
 // The program starts maximised on the primary monitor with the help window centred there;
 // "Mode Settings" opens beside the board on whichever monitor the main window is, maximised
-// or restored and moved, and comes back there after the main window moved.
+// or restored and moved, and comes back beside the board after the main window moved.
 TEST_P(X11TwoMonitors, StartOnThePrimaryAndPopupsBesideTheBoardOnEitherMonitor) {
   Start({}, false);
   if (HasFatalFailure()) return;
@@ -590,25 +597,16 @@ TEST_P(X11TwoMonitors, StartOnThePrimaryAndPopupsBesideTheBoardOnEitherMonitor) 
   MaximiseOn(Other());
   ExpectBoardCentred("maximised on the other monitor");
   ExpectModePopupInPlace();
-  const TXRect mainBefore = FX->FrameRect(FMain), popupBefore = FX->FrameRect(FPopup);
   ClosePopup();
 
-  // Restored and moved on that monitor: the popup, hidden meanwhile, comes back at the
-  // place it had relative to the main window, kept on the monitor.
+  // Restored and moved on that monitor: the popup, hidden meanwhile, comes back beside the
+  // board, which re-centred in the smaller window, kept on the monitor.
   FX->SetMaximized(FMain, false);
   for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
   FX->MoveResize(FMain, TXRect{Other().X + 350, 250, 900, 740});
   for (int i = 0; i < 100 && FX->ClientRect(FMain).X != Other().X + 350; ++i) TX11Session::Pause(50);
   ExpectBoardCentred("restored and moved");
-  const TXRect client = ClientArea(), board = ExpectedBoard();
-  FX->MoveMouse(client.X + board.X + kModeMarkerX - 20, client.Y + board.Y + kModeMarkerY);
-  TX11Session::Pause(100);
-  FX->MoveMouse(client.X + board.X + kModeMarkerX, client.Y + board.Y + kModeMarkerY);
-  ASSERT_NE(FX->WaitForWindow("Mode Settings", 20000), 0u);
-  Settled();
-  const TXRect mainAfter = FX->FrameRect(FMain), popupAfter = FX->FrameRect(FPopup);
-  EXPECT_EQ(popupAfter.X, std::min(popupBefore.X + mainAfter.X - mainBefore.X, Other().X + Other().W - popupAfter.W));
-  EXPECT_EQ(popupAfter.Y, std::min(popupBefore.Y + mainAfter.Y - mainBefore.Y, Other().Y + Other().H - popupAfter.H));
+  ExpectModePopupInPlace();
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, X11TwoMonitors, ::testing::Values(false, true), MonitorName);
@@ -630,5 +628,170 @@ TEST_P(X11TwoMonitors, OnMonitorsOfScaleOneAndTwoEachWindowDrawsAtItsMonitorsRat
   ExpectBoardCentred("moved to the monitor of scale 1");
   ExpectModePopupInPlace();
 }
+
+// The five popups as their menu entries open them: the menu's key with Alt, the entry's
+// place in it, the panel's stored place and the markers of the group, by their index in
+// kMarkers.
+struct TPopupSpec {
+  const char* Title;
+  const char* MenuKey;
+  int Downs;
+  int PanelLeft, PanelTop;
+  std::vector<int> Markers;
+};
+const TPopupSpec kPopups[] = {{"Mode Settings", "s", 0, kPanelLeft, kPanelTop, {0, 3}},
+                              {"LED info", "o", 0, 88, 392, {1}},
+                              {"USB Connector", "o", 1, 288, 392, {2}},
+                              {"Comm LEDs", "o", 2, 664, 40, {4}},
+                              {"Serial Connector", "o", 3, 16, 136, {5, 6}}};
+
+// A 1920 x 1080 and a 1280 x 1024 monitor side by side, either one primary.
+class X11UnequalMonitors : public X11TwoMonitors {
+ protected:
+  X11UnequalMonitors() : X11TwoMonitors(TXRect{0, 0, 1920, 1080}, TXRect{1920, 0, 1280, 1024}) {}
+
+  // Chooses the popup's entry in the main window's menu bar with the keyboard, after a
+  // click on a bare spot of the main window gives it the keyboard.
+  Window OpenFromMenu(const TPopupSpec& p) {
+    const TXRect client = ClientArea();
+    FX->Click(client.X + 10, client.Y + client.H - 10);
+    TX11Session::Pause(300);
+    FX->PressKey(p.MenuKey, "Alt_L");
+    TX11Session::Pause(400);
+    for (int i = 0; i < p.Downs; ++i) {
+      FX->PressKey("Down");
+      TX11Session::Pause(100);
+    }
+    FX->PressKey("Return");
+    return FX->WaitForWindow(p.Title, 20000);
+  }
+
+  // The popup's frame at the panel's stored place from the main window's outer corner,
+  // moved as far as the board moved from its stored place, kept on the main window's
+  // monitor (FMonitor), and not over a marker of its group.
+  void ExpectBesideItsMarkers(const TPopupSpec& p, Window popup, const char* when) {
+    Settled();
+    const TXRect frame = FX->FrameRect(popup), main = FX->FrameRect(FMain);
+    const TXRect client = ClientArea(), board = ExpectedBoard();
+    int left = main.X + p.PanelLeft + board.X - kBoardDesignLeft, top = main.Y + p.PanelTop + board.Y - kBoardDesignTop;
+    left = std::max(FMonitor.X, std::min(left, FMonitor.X + FMonitor.W - frame.W));
+    top = std::max(FMonitor.Y, std::min(top, FMonitor.Y + FMonitor.H - frame.H));
+    EXPECT_EQ(frame.X, left) << p.Title << ", " << when;
+    EXPECT_EQ(frame.Y, top) << p.Title << ", " << when;
+    EXPECT_GE(frame.X, FMonitor.X) << p.Title << ", " << when;
+    EXPECT_LE(frame.X + frame.W, FMonitor.X + FMonitor.W) << p.Title << ", " << when;
+    for (int m : p.Markers) {
+      const int x = client.X + board.X + kMarkers[m].X + kMarkers[m].W / 2;
+      const int y = client.Y + board.Y + kMarkers[m].Y + kMarkers[m].H / 2;
+      EXPECT_FALSE(x >= frame.X && x < frame.X + frame.W && y >= frame.Y && y < frame.Y + frame.H)
+          << p.Title << " covers its marker's centre, " << when;
+    }
+  }
+
+  // Opens every popup from its menu entry and checks each beside its markers.
+  std::vector<Window> OpenAllFromMenus(const char* when) {
+    std::vector<Window> shown;
+    for (const TPopupSpec& p : kPopups) {
+      const Window popup = OpenFromMenu(p);
+      EXPECT_NE(popup, 0u) << "the menu opened no \"" << p.Title << "\", " << when;
+      if (popup == 0) continue;
+      ExpectBesideItsMarkers(p, popup, when);
+      shown.push_back(popup);
+    }
+    return shown;
+  }
+  void CloseAll(const std::vector<Window>& popups) {
+    for (Window w : popups) FX->Close(w);
+    for (const TPopupSpec& p : kPopups) EXPECT_TRUE(FX->WaitForWindowGone(p.Title, 10000)) << p.Title;
+  }
+  void RestoreTo(const TXRect& client) {
+    FX->SetMaximized(FMain, false);
+    for (int i = 0; i < 100 && FX->Maximized(FMain); ++i) TX11Session::Pause(50);
+    FX->MoveResize(FMain, client);
+    for (int i = 0; i < 100 && !(FX->ClientRect(FMain).X == client.X && FX->ClientRect(FMain).W == client.W); ++i)
+      TX11Session::Pause(50);
+  }
+};
+
+// Popups opened on the primary, the main window moved and maximised on the other monitor
+// while they show, closed and opened again from the menus: each comes back beside its
+// markers there. Closed, the main window restored and moved, then resized: opened again,
+// each stands beside its markers, kept on the monitor, and so does a hovered one.
+TEST_P(X11UnequalMonitors, PopupsOpenedAgainFromTheMenusStandBesideTheirMarkers) {
+  Start();
+  if (HasFatalFailure()) return;
+  FMonitor = Primary();
+  ExpectBoardCentred("on the primary");
+  std::vector<Window> popups = OpenAllFromMenus("on the primary");
+
+  MaximiseOn(Other());
+  ExpectBoardCentred("maximised on the other monitor");
+  CloseAll(popups);
+  popups = OpenAllFromMenus("maximised on the other monitor");
+  CloseAll(popups);
+
+  RestoreTo(TXRect{Other().X + 60, 60, 1100, 880});
+  ExpectBoardCentred("restored and moved");
+  popups = OpenAllFromMenus("restored and moved");
+  CloseAll(popups);
+
+  FX->MoveResize(FMain, TXRect{Other().X + 150, 40, 950, 760});
+  for (int i = 0; i < 100 && FX->ClientRect(FMain).W != 950; ++i) TX11Session::Pause(50);
+  ExpectBoardCentred("resized");
+  popups = OpenAllFromMenus("resized");
+  CloseAll(popups);
+  ExpectModePopupInPlace();
+
+  // Maximised again on the primary: every popup at its place from the start.
+  MaximiseOn(Primary());
+  ExpectBoardCentred("maximised on the primary again");
+  popups = OpenAllFromMenus("maximised on the primary again");
+  EXPECT_TRUE(FX->ProgramRunning());
+}
+
+// The 1280 x 1024 monitor at scale 1.5 (853 x 682 logical pixels): the help window opens
+// there sized by that monitor's width (305 x 138 times 853 / 800: 325 x 147 logical, in
+// device pixels half as much again), centred on the main window and wholly on the monitor.
+TEST_P(X11UnequalMonitors, OnAMonitorOfScaleOnePointFiveTheHelpWindowIsSizedForIt) {
+  const std::string factors = "LEFT=1;RIGHT=1.5";
+  Start({}, false, {"QT_SCREEN_SCALE_FACTORS=" + factors});
+  if (HasFatalFailure()) return;
+  const char* title = "Instructions for Settings utility";
+  Window help = FX->WaitForWindow(title, 30000);
+  ASSERT_NE(help, 0u);
+  Settled();
+  if (!GetParam()) {
+    // Opened on the primary of scale 1 at its size there; then opened from the menu after
+    // the main window moved to the scaled monitor.
+    EXPECT_EQ(FX->ClientRect(help).W, 732);
+    EXPECT_EQ(FX->ClientRect(help).H, 331);
+    FX->Close(help);
+    ASSERT_TRUE(FX->WaitForWindowGone(title, 10000));
+    MaximiseOn(FRight);
+    Settled();
+    const TXRect client = ClientArea();
+    FX->Click(client.X + 10, client.Y + client.H - 10);
+    TX11Session::Pause(300);
+    FX->PressKey("h", "Alt_L");
+    TX11Session::Pause(400);
+    FX->PressKey("Return");
+    help = FX->WaitForWindow(title, 20000);
+    ASSERT_NE(help, 0u) << "the menu did not open the help window";
+    Settled();
+  }
+  const TXRect inner = FX->ClientRect(help), frame = FX->FrameRect(help), main = FX->FrameRect(FMain);
+  EXPECT_LE(std::abs(inner.W - 325 * 3 / 2), 2) << inner.W;
+  EXPECT_LE(std::abs(inner.H - 147 * 3 / 2), 2) << inner.H;
+  EXPECT_LE(std::abs((2 * frame.X + frame.W) - (2 * main.X + main.W)), 8) << frame.X;
+  EXPECT_GE(frame.X, FRight.X);
+  EXPECT_LE(frame.X + frame.W, FRight.X + FRight.W);
+  EXPECT_LE(frame.Y + frame.H, FRight.Y + FRight.H);
+  // The main window fills the scaled monitor and its client area ends on it.
+  const TXRect mainClient = FX->ClientRect(FMain);
+  EXPECT_EQ(main.X, FRight.X);
+  EXPECT_LE(mainClient.Y + mainClient.H, FRight.Y + FRight.H);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, X11UnequalMonitors, ::testing::Values(false, true), MonitorName);
 
 }  // namespace

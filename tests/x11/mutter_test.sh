@@ -3,7 +3,8 @@
 # compositor drawing into a window of the test's own Xvfb, in its own D-Bus session and
 # runtime directory) and starts Xwayland; the program runs on that X display. Checked as a
 # user sees it: the help window stays above the main window after a click on the main
-# window, and Start opens "Mode Settings" with a title bar, beside the board; and, where
+# window, and Start opens "Mode Settings" with a title bar, beside the board; at a start
+# left alone the help window has the keyboard, so Enter opens "Mode Settings"; and, where
 # Qt's Wayland platform is installed, the program as a Wayland client.
 # Usage: mutter_test.sh <Settings executable>
 # Skipped (status 77) where Xvfb, mutter, Xwayland, D-Bus or the X tools are missing;
@@ -103,6 +104,22 @@ ex=$((mx + 624 + (mw - 600) / 2 - 134)) ey=$((my + 193 + (mh - 622) / 2 - 10))
 [ "$px" -eq "$ex" ] && [ "$py" -eq "$ey" ] || fail "\"Mode Settings\" at $px,$py, not at $ex,$ey"
 echo "ok   \"Mode Settings\" at $px,$py, beside the board"
 above "$popup" "$main" || fail "\"Mode Settings\" is behind the main window"
+kill "$app"; wait "$app" 2>/dev/null
+
+# Started again, untouched: the help window has the keyboard when it opens, so Enter (typed
+# on the outer display, into mutter'"'"'s window) presses Start and opens "Mode Settings".
+"$SETTINGS_EXE" >>"$work/program.log" 2>&1 &
+app=$!
+main=$(window Setup) || fail "no main window at the second start"
+help=$(window "Instructions for Settings utility") || fail "the help window did not open at the second start"
+sleep 1
+active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n "s/.*# //p")
+[ $((active)) -eq $((help)) ] ||
+  fail "the help window is not the active window at start (active $active, help $help, main $main: $(xprop -id "$main" _NET_WM_STATE))"
+outer mousemove 640 1000
+outer key Return
+window "Mode Settings" >/dev/null || fail "Enter at start opened no \"Mode Settings\""
+echo "ok   the help window has the focus at start: Enter opens \"Mode Settings\""
 kill "$app"; wait "$app" 2>/dev/null
 
 # As a Wayland client, where Qt has the plugin: it starts and says once that the
