@@ -172,7 +172,9 @@ std::unique_ptr<TBitmap> Decode(std::span<const std::uint8_t> data, bool& progre
   if (!Guarded(&error, start)) RaiseJpegError(error);
   if (info.output_components != kOutComponents) throw EInvalidGraphic("JPEG error: unexpected output components");
 
-  auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  // Every row is written below (or the bitmap is dropped with the error).
+  auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                          TBitmap::WrittenWhole);
   std::uint32_t* const out = bitmap->Bits();
   auto readPixels = [&] {
     const JDIMENSION width = info.output_width;
