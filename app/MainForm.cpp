@@ -93,7 +93,12 @@ void TMainForm::Register() {
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   if (!gProgramClassesRegistered) RegisterProgramClasses();
   const char* description = MainFormDescription();
-  TReader::ReadRootComponent(this, description);
+  {
+    // The board picture decodes (the tests decode it): it is decoded when first drawn at
+    // ratio 1, and not at all on screens of more device pixels per pixel.
+    TBoardImage::TBuiltInPictures builtIn;
+    TReader::ReadRootComponent(this, description);
+  }
   ReleaseBuiltInData(description, std::strlen(description));
   AddBoardPictureResolutions(BoardImage1);
   DoCreate();

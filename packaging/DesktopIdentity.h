@@ -8,6 +8,7 @@ class QIcon;
 // The icon built into the program, with every rendered size. Needs a QGuiApplication.
 QIcon ProgramIcon();
 
-// Sets the application's window icon and desktop file name. Call it after the
+// Sets the application's desktop file name now, and its window icon once a window of the
+// program is on the screen (when the loop next waits after that). Call it after the
 // QApplication is made and before the first window is shown.
 void ApplyDesktopIdentity();

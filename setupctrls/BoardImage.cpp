@@ -10,6 +10,7 @@
 #include "toolkit/ClassRegistry.h"
 #include "toolkit/FlagRestorer.h"
 #include "toolkit/Forms.h"
+#include "toolkit/JPEGImage.h"
 #include "toolkit/Menus.h"
 
 TK_IMPLEMENT_CLASS(TBoardImage, TCustomPanel, {CM_ACTIVATEFIRST, MessageHandler(&TBoardImage::CMActivateFirst)})
@@ -24,6 +25,8 @@ void SetStyleFlag(TControl& control, TControlStyleKind kind, bool on) {
     style.Exclude(kind);
   control.SetControlStyle(style);
 }
+
+int BuiltInPictureScopes = 0;  // TBoardImage::TBuiltInPictures alive
 
 // "Picture.Data" of a form description: one length byte and the graphic's class name,
 // then a 32-bit little-endian byte count and that many bytes of the graphic's own data
@@ -52,9 +55,16 @@ void ReadPictureData(TBoardImage* image, const TValue& value) {
   if (size < available)
     throw EPropertyError("Picture data has " + std::to_string(available - size) + " bytes after the graphic");
 
-  const std::vector<std::uint8_t> data(bytes.begin() + static_cast<std::ptrdiff_t>(dataAt), bytes.end());
+  std::vector<std::uint8_t> data(bytes.begin() + static_cast<std::ptrdiff_t>(dataAt), bytes.end());
   try {
-    graphic->LoadFromBytes(data);
+    // A built-in JPEG picture is decoded when it is first drawn from this stream: on a
+    // screen of more device pixels per pixel it is drawn from a larger resolution (given
+    // after the description is read), and this stream's pixels are never needed.
+    auto* jpeg = BuiltInPictureScopes > 0 ? dynamic_cast<TJPEGImage*>(graphic.get()) : nullptr;
+    if (jpeg)
+      jpeg->LoadHeaderFromBytes(std::move(data));
+    else
+      graphic->LoadFromBytes(data);
   } catch (const EInvalidGraphic& e) {
     throw EPropertyError("Invalid picture data: " + e.Message());
   }
@@ -62,6 +72,9 @@ void ReadPictureData(TBoardImage* image, const TValue& value) {
 }
 
 }  // namespace
+
+TBoardImage::TBuiltInPictures::TBuiltInPictures() { ++BuiltInPictureScopes; }
+TBoardImage::TBuiltInPictures::~TBuiltInPictures() { --BuiltInPictureScopes; }
 
 TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std::make_unique<TPicture>()) {
   SetStyleFlag(*this, csReplicatable, true);

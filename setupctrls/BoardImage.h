@@ -28,6 +28,19 @@ class TBoardImage : public TCustomPanel {
   // Copies the given picture into the owned one.
   void SetPicture(TPicture* value);
 
+  // While one lives, the JPEG pictures of the descriptions read are taken by their headers
+  // only, and decoded when first drawn from that stream (TJPEGImage::LoadHeaderFromBytes):
+  // for a description built into the program, whose picture is known to decode, and which
+  // on screens of more device pixels per pixel is drawn from a larger resolution. Any
+  // other description's picture is decoded, and so checked whole, as it is read.
+  class TBuiltInPictures {
+   public:
+    TBuiltInPictures();
+    ~TBuiltInPictures();
+    TBuiltInPictures(const TBuiltInPictures&) = delete;
+    TBuiltInPictures& operator=(const TBuiltInPictures&) = delete;
+  };
+
   // Writing a value different from the stored one stores it and re-runs PictureChanged;
   // an equal value does nothing.
   bool Stretch() const { return FStretch; }

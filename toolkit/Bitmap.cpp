@@ -33,6 +33,12 @@ namespace {
 
 constexpr std::uint32_t kNewPixel = 0xFFFFFFFF;  // new bitmaps and new areas are white
 
+// Makes `count` pixels white: every byte of a white pixel is 0xFF, so one byte fill does.
+void FillNew(std::uint32_t* pixels, std::size_t count) {
+  static_assert(kNewPixel == 0xFFFFFFFFu);
+  if (count > 0) std::memset(pixels, 0xFF, count * sizeof(std::uint32_t));
+}
+
 // The bitmap's canvas draws on all of its pixels.
 void TargetPixels(TBitmap& bitmap) {
   const TPixelBuffer buffer = bitmap.Buffer();
@@ -55,16 +61,28 @@ TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>()) {}
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { Resize(width, height); }
 
+TBitmap::TBitmap(int width, int height, TWrittenWhole) : TBitmap() { Resize(width, height, false); }
+
 TBitmap::~TBitmap() = default;
 
-void TBitmap::Resize(int w, int h) {
+void TBitmap::Resize(int w, int h, bool fill) {
   w = std::max(0, w);
   h = std::max(0, h);
   if (w == FWidth && h == FHeight) return;
   // The device pixels of the new size; those of the old one that remain are kept.
   const int pw = std::max(0, DeviceCoord(w, FRatio)), ph = std::max(0, DeviceCoord(h, FRatio));
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), kNewPixel);
+  TPixels pixels(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
   const int keepW = std::min(pw, FPixelWidth), keepH = std::min(ph, FPixelHeight);
+  if (fill) {
+    if (keepW <= 0 || keepH <= 0)
+      FillNew(pixels.data(), pixels.size());
+    else
+      for (int y = 0; y < ph; ++y) {
+        std::uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * pw;
+        const int kept = y < keepH ? keepW : 0;
+        FillNew(row + kept, static_cast<std::size_t>(pw - kept));
+      }
+  }
   for (int y = 0; y < keepH; ++y)
     std::copy_n(FPixels.begin() + static_cast<std::ptrdiff_t>(y) * FPixelWidth, keepW,
                 pixels.begin() + static_cast<std::ptrdiff_t>(y) * pw);
@@ -83,7 +101,9 @@ void TBitmap::SetPixelRatio(double ratio) {
   FRatio = ratio;
   FPixelWidth = std::max(0, DeviceCoord(FWidth, FRatio));
   FPixelHeight = std::max(0, DeviceCoord(FHeight, FRatio));
-  FPixels.assign(static_cast<std::size_t>(FPixelWidth) * static_cast<std::size_t>(FPixelHeight), kNewPixel);
+  FPixels.clear();
+  FPixels.resize(static_cast<std::size_t>(FPixelWidth) * static_cast<std::size_t>(FPixelHeight));
+  FillNew(FPixels.data(), FPixels.size());
   TargetPixels(*this);
   Changed();
 }
@@ -176,7 +196,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& destRect) {
   if (right <= left || bottom <= top) return;
 
   // Drawing a bitmap onto itself reads from a copy.
-  std::vector<std::uint32_t> copy;
+  TPixels copy;
   const std::uint32_t* pixels = FPixels.data();
   if (target.Bits == FPixels.data()) {
     copy = FPixels;
@@ -223,7 +243,7 @@ void TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& data) {
   const unsigned long long count = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
   if (count != (data.size() - 8) / 4 || (data.size() - 8) % 4 != 0)
     throw EInvalidGraphic("Bitmap data does not match its size");
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count));
+  TPixels pixels(static_cast<std::size_t>(count));  // every pixel written below
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<std::uint32_t>(ReadInt32(data, 8 + 4 * i)) | kOpaque;
   FPixels.swap(pixels);

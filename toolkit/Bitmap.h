@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Canvas.h"
@@ -47,6 +48,10 @@ class TBitmap : public TGraphic {
  public:
   TBitmap();
   TBitmap(int width, int height);
+  // A width x height bitmap at ratio 1 whose pixels are left as they come, for a caller
+  // that writes every one of them at once (a decoder): they are not made white first.
+  enum TWrittenWhole { WrittenWhole };
+  TBitmap(int width, int height, TWrittenWhole);
   ~TBitmap() override;
   void Assign(TPersistent* source) override;
   // The size in logical pixels; the bitmap holds PixelWidth x PixelHeight device pixels
@@ -88,14 +93,33 @@ class TBitmap : public TGraphic {
   void TakePixels(TBitmap& source);
 
  private:
-  void Resize(int w, int h);
+  // Storage whose new elements are left uninitialised: new pixels are made white with one
+  // fill where they are not written whole at once.
+  template <typename T>
+  struct TUninitialised : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = TUninitialised<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+  };
+  using TPixels = std::vector<std::uint32_t, TUninitialised<std::uint32_t>>;
+  void Resize(int w, int h, bool fill = true);
   int FWidth = 0;
   int FHeight = 0;
   int FPixelWidth = 0;
   int FPixelHeight = 0;
   double FRatio = 1.0;
   TPixelFormat FPixelFormat = pfDevice;
-  std::vector<std::uint32_t> FPixels;
+  TPixels FPixels;
   std::unique_ptr<TCanvas> FCanvas;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
@@ -126,12 +127,22 @@ void ReadHeader(jpeg_decompress_struct& info, TJpegError& error, std::span<const
 }
 
 // The size a stream's header declares; raises EInvalidGraphic when the header is broken.
-TSize ReadSize(std::span<const std::uint8_t> data) {
+TSize ReadSize(std::span<const std::uint8_t> data, bool* progressive = nullptr) {
   jpeg_decompress_struct info{};
   TJpegError error{};
   TDecompressGuard guard{&info};
   ReadHeader(info, error, data, nullptr);
+  if (progressive) *progressive = info.progressive_mode != 0;
   return TSize{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+}
+
+// Raises EInvalidGraphic for a size that is not decoded: none, or beyond the budget.
+void CheckSize(std::uint64_t width, std::uint64_t height) {
+  const String size = std::to_string(width) + " x " + std::to_string(height);
+  if (width * height == 0) throw EInvalidGraphic("JPEG error: unsupported picture size " + size);
+  if (width * height > MaxPixelBudget)
+    throw EInvalidGraphic("JPEG error: a picture of " + size + " pixels is beyond the limit of " +
+                          std::to_string(MaxPixelBudget) + " pixels");
 }
 
 // Decodes a whole stream into a new bitmap; raises EInvalidGraphic when it is broken.
@@ -146,12 +157,7 @@ std::unique_ptr<TBitmap> Decode(std::span<const std::uint8_t> data, bool& progre
   ReadHeader(info, error, data, &progress.Manager);
   // The header alone declares the size; nothing of the picture's data is decoded before
   // this check.
-  const std::uint64_t pixels = std::uint64_t{info.image_width} * std::uint64_t{info.image_height};
-  const String size = std::to_string(info.image_width) + " x " + std::to_string(info.image_height);
-  if (pixels == 0) throw EInvalidGraphic("JPEG error: unsupported picture size " + size);
-  if (pixels > MaxPixelBudget)
-    throw EInvalidGraphic("JPEG error: a picture of " + size + " pixels is beyond the limit of " +
-                          std::to_string(MaxPixelBudget) + " pixels");
+  CheckSize(info.image_width, info.image_height);
   progressive = info.progressive_mode != 0;
 
   // The decoder writes the bitmap's own layout (blue, green, red, 0xFF) straight into its rows.
@@ -166,7 +172,9 @@ std::unique_ptr<TBitmap> Decode(std::span<const std::uint8_t> data, bool& progre
   if (!Guarded(&error, start)) RaiseJpegError(error);
   if (info.output_components != kOutComponents) throw EInvalidGraphic("JPEG error: unexpected output components");
 
-  auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  // Every row is written below (or the bitmap is dropped with the error).
+  auto bitmap = std::make_unique<TBitmap>(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                          TBitmap::WrittenWhole);
   std::uint32_t* const out = bitmap->Bits();
   auto readPixels = [&] {
     const JDIMENSION width = info.output_width;
@@ -303,6 +311,19 @@ void TJPEGImage::Assign(TPersistent* source) {
     return;
   }
   TGraphic::Assign(source);
+}
+
+void TJPEGImage::LoadHeaderFromBytes(std::vector<std::uint8_t> data) {
+  bool progressive = false;
+  const TSize size = ReadSize(data, &progressive);
+  CheckSize(static_cast<std::uint64_t>(size.cx), static_cast<std::uint64_t>(size.cy));
+  FData = std::move(data);
+  FResolutions.clear();
+  FBitmap.reset();
+  FWidth = size.cx;
+  FHeight = size.cy;
+  FProgressive = progressive;
+  Changed();
 }
 
 // Decodes to RGB (grey pictures too) into a new bitmap; the image changes only when the

@@ -41,6 +41,12 @@ class TJPEGImage : public TGraphic {
   int Height() const override;
   // Decodes baseline and progressive JPEG; raises EInvalidGraphic on a broken stream.
   void LoadFromBytes(const std::vector<std::uint8_t>& data) override;
+  // Takes a stream whose header reads (its size within MaxPixels) without decoding its
+  // pixels: they are decoded when the picture is first drawn at ratio 1 (or when no larger
+  // resolution serves the ratio), and a stream broken beyond its header raises
+  // EInvalidGraphic then. For pictures that may never be drawn from this stream (a form's
+  // picture that has larger resolutions for screens of more device pixels).
+  void LoadHeaderFromBytes(std::vector<std::uint8_t> data);
   void Draw(TCanvas& canvas, const TRect& dest) override;
   // Hands the decoded pixels over at the target's pixel ratio; the stream is decoded again
   // when next needed.

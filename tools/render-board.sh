@@ -9,10 +9,14 @@
 #
 # The result must be a 600 x 622 colour (3 component) progressive JPEG
 # that starts with a JFIF APP0 segment giving a density of 72 x 72 dots
-# per inch; at SCALE 2 or 3 the picture for screens of that many device
-# pixels per pixel: SCALE times the size, SCALE times the density. The
-# script checks all of that on the written file and fails if anything is
-# off, so a broken picture never gets committed.
+# per inch (the picture the main form's description stores); at SCALE 2
+# or 3 the picture for screens of that many device pixels per pixel:
+# SCALE times the size, SCALE times the density, and a baseline JPEG
+# (one scan, optimised Huffman tables), which decodes in one pass without
+# holding every coefficient of the picture: about half the work and
+# memory of a progressive one, to the same pixels. The script checks all
+# of that on the written file and fails if anything is off, so a broken
+# picture never gets committed.
 #
 # Needs: rsvg-convert (librsvg2-bin) and ImageMagick (magick or convert).
 # Environment: SCALE (1, 2 or 3; default 1), QUALITY (default 90),
@@ -38,6 +42,11 @@ out=${2:-$default_out}
 readonly WIDTH=$(( 600 * scale ))
 readonly HEIGHT=$(( 622 * scale ))
 readonly DPI=$(( 72 * scale ))
+if [ "$scale" -eq 1 ]; then
+    interlace=JPEG; want_sof=194; kind="progressive (SOF2)"
+else
+    interlace=none; want_sof=192; kind="baseline (SOF0)"
+fi
 quality=${QUALITY:-90}
 max_bytes=${MAX_BYTES:-$(( 153600 * scale * scale ))}
 
@@ -59,10 +68,12 @@ trap 'rm -rf "$tmp"' EXIT
 rsvg-convert --width="$WIDTH" --height="$HEIGHT" \
     --background-color=white --format=png -o "$tmp/board.png" "$svg"
 
-# 2. PNG -> progressive JPEG, metadata stripped, JFIF density 72 dpi.
+# 2. PNG -> JPEG (progressive at SCALE 1, else baseline), metadata stripped,
+#    JFIF density 72 dpi times SCALE. The same coefficients either way: the
+#    baseline picture decodes to the pixels of the progressive one.
 #    4:2:0 chroma subsampling keeps the file small; colour space stays sRGB.
 "${im[@]}" "$tmp/board.png" -strip -alpha off -colorspace sRGB -type TrueColor \
-    -interlace JPEG -sampling-factor 2x2,1x1,1x1 -quality "$quality" \
+    -interlace "$interlace" -sampling-factor 2x2,1x1,1x1 -quality "$quality" \
     -units PixelsPerInch -density "$DPI" "$tmp/board.jpg"
 
 # 3. Check the bytes of the result.
@@ -111,7 +122,7 @@ check_jpeg() {
         i=$(( i + 2 + len ))
     done
     [ -n "$sof" ] || die "no frame header found"
-    [ "$sof" -eq 194 ] || die "frame is SOF$(( sof - 192 )), want SOF2 (FFC2, progressive)"
+    [ "$sof" -eq "$want_sof" ] || die "frame is SOF$(( sof - 192 )), want $kind"
     [ "$w" -eq "$WIDTH" ] && [ "$h" -eq "$HEIGHT" ] ||
         die "picture is ${w}x${h}, want ${WIDTH}x${HEIGHT}"
     [ "$nc" -eq 3 ] || die "picture has $nc components, want 3 (colour)"
@@ -121,7 +132,7 @@ check_jpeg() {
     tail=$(tail -c 2 "$f" | od -An -tx1 | tr -d ' \n')
     [ "$tail" = "ffd9" ] || die "no EOI marker (FFD9) at the end"
 
-    echo "render-board: ${w}x${h}, ${nc} components, progressive (SOF2)," \
+    echo "render-board: ${w}x${h}, ${nc} components, $kind," \
          "JFIF ${xd}x${yd} dpi, ${size} bytes"
 }
 

@@ -50,6 +50,8 @@ TEST(DesktopIdentity, TheMainWindowCarriesTheIconAndTheProgramNamesItsDesktopEnt
   QWidget* widget = NativeWidget(MainForm);
   ASSERT_NE(widget, nullptr);
   ASSERT_TRUE(SpinUntil([&] { return widget->isVisible() && widget->windowHandle() != nullptr; }));
+  // The icon comes once the window is on the screen, when the loop next waits.
+  EXPECT_TRUE(SpinUntil([&] { return !widget->windowHandle()->icon().isNull(); }));
   EXPECT_EQ(widget->windowHandle()->icon().availableSizes(), RenderedSizes());
   FinalizeToolkit();
   QGuiApplication::setWindowIcon(QIcon());
