@@ -16,10 +16,11 @@
 #   * under Xvfb, a QT_SCALE_FACTOR that is not a number from 0.25 to 8 (not positive,
 #     absurdly large or small, not a number) is ignored with one line on stderr and the
 #     window shows, and so is each such entry of QT_SCREEN_SCALE_FACTORS (a plain factor,
-#     or screen=factor for Xvfb's screen, which is named "screen"); the program then idles
-#     without turning its loop (a second of its CPU time in two seconds would be a loop
-#     running on its own); arguments the program does not know are ignored, and Qt's
-#     -display option names the display.
+#     or screen=factor for Xvfb's screen, which is named "screen"); arguments the program
+#     does not know are ignored, and Qt's -display option names the display;
+#   * on a screen of 1 x 1 pixels (where openbox gives up) the window shows too;
+#   * in every run under Xvfb the program then idles without turning its loop (more than
+#     0.15 s of CPU time in two seconds of nothing to do would be a loop running on its own).
 # Usage: program_environment.sh <Settings executable> <version>
 set -u
 exe=$1
@@ -243,7 +244,7 @@ expect_runs() {
     used=$(cpu_ticks "$app_pid")
     sleep 2
     used=$(($(cpu_ticks "$app_pid") - used))
-    [ "$used" -lt "$(getconf CLK_TCK)" ] || idle="no ($used ticks of CPU time in 2 s)"
+    [ "$used" -le $(($(getconf CLK_TCK) * 15 / 100)) ] || idle="no ($used ticks of CPU time in 2 s)"
   fi
   kill -0 "$app_pid" 2>/dev/null || running=no
   kill "$app_pid" 2>/dev/null
@@ -271,4 +272,11 @@ done
 expect_runs "QT_SCREEN_SCALE_FACTORS=1.25;screen=2" "" DISPLAY="$display" "QT_SCREEN_SCALE_FACTORS=1.25;screen=2"
 expect_runs "QT_SCALE_FACTOR=1.25, unknown arguments" "" DISPLAY="$display" QT_SCALE_FACTOR=1.25 -- --frobnicate extra
 expect_runs "-display without DISPLAY" "" -- -display "$display"
+
+stop_xvfb
+mkdir -p "$work/tiny"
+start_xvfb "$work/tiny" 1x1 || exit 1
+display=$XVFB_DISPLAY
+command -v openbox >/dev/null && start_openbox "$work/tiny"
+expect_runs "a screen of 1 x 1 pixels" "" DISPLAY="$display"
 exit $fail
