@@ -235,6 +235,10 @@ void FinalizeToolkit() {
 }
 
 bool GetCursorPos(TPoint& p) {
+  // Where the reports taken so far have the cursor: what the core decides from it (a
+  // popup left for the popup itself) keeps to the order the user acted in. The window
+  // system is asked only when they tell nothing.
+  if (Application && Application->Input().KnownCursor(p)) return true;
   p = Platform() ? Platform()->CursorPos() : TPoint{};
   return Platform() != nullptr;
 }

@@ -85,6 +85,7 @@ void TInputRouter::MouseLeftWindow(TPoint screen) {
   // The window system tells of leaving one window: the cursor may have gone on to another
   // of the program's windows, or be on the frame and caption the window manager draws
   // around one (they lie within the form's outer rectangle). A minimised form is nowhere.
+  if (!FApplication.Modal()) CursorReported(screen);  // while a box is open the cursor moves unreported
   if (Screen)
     for (TCustomForm* f : Screen->ZOrder())
       if (f->WindowState() != wsMinimized && PtInRect(f->BoundsRect(), screen)) return;
@@ -105,21 +106,39 @@ TControl* TInputRouter::ControlAtScreen(TCustomForm* form, TPoint screen, bool a
 }
 
 void TInputRouter::CursorReported(TPoint screen) {
-  FReportedCursor = screen;
-  FCursorReported = true;
+  FCursor = screen;
+  FCursorKnown = true;
+  FTrackPending = true;
 }
 
 void TInputRouter::HandleMouseTracking() {
-  // The point the backend has just reported is where the cursor is; the window system is
-  // asked only when nothing has been reported since the last idle moment (a modal box was
-  // open, or the program has only just started).
-  TPoint p = FReportedCursor;
-  if (!FCursorReported) GetCursorPos(p);
-  FCursorReported = false;
-  TrackMouseAt(p);
+  // Enter and leave follow the reports in the order the user acted: the window system's
+  // present answer is ahead of the reports still on their way (a click, then a move away,
+  // on a busy machine), and a leave decided from it would come before the click. Where the
+  // cursor is unknown and matters (it was over the program's windows), the answer comes as
+  // a report behind them; meanwhile nothing is entered or left.
+  if (!FCursorKnown) {
+    if (FMouseOverProgram && !FCursorAsked && Platform()) {
+      FCursorAsked = true;
+      Platform()->AskCursor(++FCursorQuestion);
+    }
+    return;
+  }
+  TrackMouseAt(FCursor);
+}
+
+void TInputRouter::TrackBeforeReport() {
+  if (FTrackPending && !FApplication.Modal()) TrackMouseAt(FCursor);
+}
+
+void TInputRouter::CursorAnswered(TPoint screen, unsigned token) {
+  if (FApplication.Modal() || !FCursorAsked || token != FCursorQuestion) return;
+  FCursorAsked = false;
+  CursorReported(screen);
 }
 
 void TInputRouter::TrackMouseAt(TPoint p) {
+  FTrackPending = false;
   TControl* target = nullptr;
   if (FMouseOverProgram && Screen) target = ControlAtScreen(Screen->FormAt(p), p, true);
   // Enter and leave come in pairs. While a control holds the capture no other control is

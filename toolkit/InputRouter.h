@@ -20,10 +20,29 @@ class TInputRouter {
   void MouseButtonUp(TCustomForm* form, TMouseButton button, TPoint screen, unsigned time, TShiftState shift);
   bool KeyPressed(TCustomForm* form, unsigned key, TShiftState shift);
 
-  // The idle moment: the leave and enter the cursor's place calls for.
+  // The idle moment: the leave and enter the cursor's place calls for, at the place the
+  // reports taken so far tell. Where they tell none (a modal box was open meanwhile) the
+  // platform is asked, and its answer comes as a report behind those still on their way.
   void HandleMouseTracking();
+  // Another report comes after moves that no idle moment has followed yet (the loop took
+  // them together): the leave and enter those moves call for run first, in the order the
+  // user acted (off a marker, then its popup closed by the close box, then back on it).
+  void TrackBeforeReport();
+  // The platform's answer to the question of the idle moment (an answer to an older
+  // question, or one that comes while a modal box is open, is old news).
+  void CursorAnswered(TPoint screen, unsigned token);
+  // Where the reports taken so far have the cursor; false when they tell nothing (before
+  // the first, or since a modal box opened).
+  bool KnownCursor(TPoint& p) const {
+    if (FCursorKnown) p = FCursor;
+    return FCursorKnown;
+  }
   // A modal box opened: the cursor moves on unreported while it is open.
-  void ModalOpened() { FCursorReported = false; }
+  void ModalOpened() {
+    FCursorKnown = false;
+    ++FCursorQuestion;  // an answer to a question asked before is old news
+    FCursorAsked = false;
+  }
   // The control is freed: it is neither under the cursor nor holding the capture any more.
   void ControlDestroyed(TControl* control);
 
@@ -46,10 +65,14 @@ class TInputRouter {
   TControl* FMouseControl = nullptr;
   bool FMouseEntered = false;  // FMouseControl has had its CM_MOUSEENTER and no leave since
   bool FMouseOverProgram = false;
-  // The cursor as the backend last reported it; FCursorReported: a report has come since
-  // the last idle moment and no modal box has opened since.
-  TPoint FReportedCursor;
-  bool FCursorReported = false;
+  // The cursor as the reports taken so far have it (FCursorKnown: they tell it, and no
+  // modal box has opened since); FCursorAsked: the platform has been asked (question
+  // FCursorQuestion) and has not answered yet.
+  TPoint FCursor;
+  bool FCursorKnown = false;
+  bool FCursorAsked = false;
+  unsigned FCursorQuestion = 0;
+  bool FTrackPending = false;  // the cursor was reported since the enter and leave were last decided
   unsigned FDoubleClickTime = 500;
   // The last press, for double clicks.
   TCustomForm* FLastPressForm = nullptr;

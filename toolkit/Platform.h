@@ -129,7 +129,14 @@ class IPlatform {
   // monitor's corner is 0,0, the others lie around it. Empty when the window system tells
   // none apart; the core then takes the screen (ScreenSize) from 0,0 for the only one.
   virtual std::vector<TMonitor> Monitors() = 0;
+  // Where the cursor is now. The core asks it only when the reports it has taken tell
+  // nothing of the cursor (see GetCursorPos); its input decisions wait for AskCursor.
   virtual TPoint CursorPos() = 0;
+  // Where the cursor is, answered as a report (TReport::CursorAt with this token) that
+  // comes after the reports of everything the window system did before the question: an
+  // answer that overtook a click still on its way would have the click land after the
+  // cursor had gone.
+  virtual void AskCursor(unsigned token) = 0;
   // The frame a window of this style would get, for windows that have no handle yet.
   virtual TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) = 0;
 

@@ -51,6 +51,13 @@ TReport TReport::CursorLeftWindows(TPoint screen) {
   return r;
 }
 
+TReport TReport::CursorAt(TPoint screen, unsigned token) {
+  TReport r = Make(rkCursorAt);
+  r.Point = screen;
+  r.Key = token;
+  return r;
+}
+
 TReport TReport::KeyPressed(TCustomForm* form, unsigned key, TShiftState shift, bool inMenuBar) {
   TReport r = Make(rkKey, form);
   r.Key = key;
@@ -248,11 +255,13 @@ void TApplication::TakeReports() {
 }
 
 bool TApplication::Deliver(const TReport& r) {
+  if (r.Kind != rkMouseMoved && r.Kind != rkCursorLeftWindows && r.Kind != rkCursorAt) FInput.TrackBeforeReport();
   switch (r.Kind) {
     case rkMouseMoved: MouseMoved(r.Form, r.Point, r.Shift); return false;
     case rkMouseButtonDown: MouseButtonDown(r.Form, r.Button, r.Point, r.Time, r.Shift); return false;
     case rkMouseButtonUp: MouseButtonUp(r.Form, r.Button, r.Point, r.Time, r.Shift); return false;
     case rkCursorLeftWindows: MouseLeftWindow(r.Point); return false;
+    case rkCursorAt: FInput.CursorAnswered(r.Point, r.Key); return false;
     case rkKey: return KeyPressed(r.Form, r.Key, r.Shift, r.Flag);
     case rkItemFocusTabbed: return ItemFocusTabbed(static_cast<TWinControl*>(r.Control), r.Flag);
     case rkItemFocusLeft: ItemFocusLeft(static_cast<TWinControl*>(r.Control)); return false;

@@ -23,6 +23,7 @@ enum class TReportKind : Byte {
   rkMouseButtonDown,
   rkMouseButtonUp,
   rkCursorLeftWindows,
+  rkCursorAt,
   rkKey,
   rkItemFocusTabbed,
   rkItemFocusLeft,
@@ -79,6 +80,8 @@ struct TReport {
                                TShiftState shift = {});
   // The cursor left a window of the program, and is now at `screen`.
   static TReport CursorLeftWindows(TPoint screen);
+  // The answer to the core's question where the cursor is (IPlatform::AskCursor).
+  static TReport CursorAt(TPoint screen, unsigned token);
   // `inMenuBar`: the key came in the window's menu bar.
   static TReport KeyPressed(TCustomForm* form, unsigned key, TShiftState shift = {}, bool inMenuBar = false);
   static TReport ItemFocusTabbed(TWinControl* control, bool forward);

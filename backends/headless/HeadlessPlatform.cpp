@@ -285,7 +285,23 @@ void THeadlessPlatform::ShowError(const String& message) {
 }
 
 void THeadlessPlatform::Post(const TReport& report) {
-  if (Application) Application->Reports().Post(report);
+  if (FHolding)
+    FHeld.push_back(report);
+  else if (Application)
+    Application->Reports().Post(report);
+}
+
+void THeadlessPlatform::ReleaseReports() {
+  FHolding = false;
+  std::vector<TReport> held;
+  held.swap(FHeld);
+  for (const TReport& report : held) Post(report);
+  ProcessMessages();
+}
+
+void THeadlessPlatform::AskCursor(unsigned token) {
+  Down("AskCursor");
+  Post(TReport::CursorAt(FCursor, token));
 }
 
 void THeadlessPlatform::Deliver() {

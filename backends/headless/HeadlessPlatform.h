@@ -48,6 +48,8 @@ class THeadlessPlatform : public IPlatform {
   TSize DesktopSize() override { return Down("DesktopSize"), FDesktop; }
   std::vector<TMonitor> Monitors() override { return Down("Monitors"), FMonitors; }
   TPoint CursorPos() override { return Down("CursorPos"), FCursor; }
+  // Answered with the cursor as it is now, behind the reports held back (HoldReports).
+  void AskCursor(unsigned token) override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   // The frame a window of this style has here.
   static TFrameMetrics FrameOf(TFormBorderStyle style, bool hasMenu);
@@ -128,6 +130,11 @@ class THeadlessPlatform : public IPlatform {
   // Posts a report as a window system would (the core takes it at the next loop turn), and
   // has the core take the reports waiting now.
   void Post(const TReport& report);
+  // The program's loop is busy elsewhere: what the user does from now on waits in the
+  // window system's queue, in order, while the loop may still turn (ProcessMessages);
+  // ReleaseReports hands it all on and runs the loop.
+  void HoldReports() { FHolding = true; }
+  void ReleaseReports();
   void Deliver();
   void CountCrossings(bool on);
   const THeadlessCrossings& Crossings() const { return FCrossings; }
@@ -200,6 +207,8 @@ class THeadlessPlatform : public IPlatform {
   int FFramesPresented = 0;
   bool FActivationAnsweredLater = false;
   std::function<void()> FWhilePresenting;
+  bool FHolding = false;
+  std::vector<TReport> FHeld;
 };
 
 // Sets up the toolkit on a headless platform for one test and tears it down afterwards.

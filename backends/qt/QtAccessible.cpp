@@ -639,16 +639,41 @@ class TQtBusFilter {
   }
 };
 
+// Qt's own objects of the text widgets move a text cursor to whatever offset an assistive
+// technology asks for, and each offset past the text's end makes Qt warn
+// "QTextCursor::setPosition: Position 'N' out of range": thousands of lines from a client
+// that asks again and again. The first is passed on, saying so, and the rest are dropped.
+QtMessageHandler gOuterMessages = nullptr;
+bool gOffsetWarned = false;
+
+void SayOffsetWarningsOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QTextCursor::setPosition: Position")) &&
+      text.endsWith(QLatin1String("out of range"))) {
+    if (gOffsetWarned) return;
+    gOffsetWarned = true;
+    gOuterMessages(type, context, text + QLatin1String(" (an assistive technology asked for it; said once)"));
+    return;
+  }
+  gOuterMessages(type, context, text);
+}
+
 }  // namespace
 
 void InstallQtAccessibility(TQtPlatform& platform) {
   gPlatform = &platform;
   QAccessible::installFactory(&Factory);
   TQtBusFilter::Install();
+  gOffsetWarned = false;
+  // Installed once however many platforms are made (never as its own outer handler).
+  if (QtMessageHandler previous = qInstallMessageHandler(SayOffsetWarningsOnce); previous != SayOffsetWarningsOnce)
+    gOuterMessages = previous;
 }
 
 void RemoveQtAccessibility() {
   TQtBusFilter::Remove();
+  // Another handler installed since stays.
+  if (QtMessageHandler current = qInstallMessageHandler(gOuterMessages); current != SayOffsetWarningsOnce)
+    qInstallMessageHandler(current);
   QAccessible::removeFactory(&Factory);
   if (gAnnouncement && QAccessible::accessibleInterface(gAnnouncement)) QAccessible::deleteAccessibleInterface(gAnnouncement);
   gAnnouncement = 0;

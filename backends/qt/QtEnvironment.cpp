@@ -7,9 +7,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 bool IsSet(const char* name) {
@@ -49,11 +54,30 @@ std::string ChosenPlatform(int argc, char** argv) {
   return name.substr(0, name.find(':'));
 }
 
+// A display that takes the connection and never answers would keep xcb_connect waiting for
+// its reply for good: the attempt runs on a thread of its own and is given up after
+// kDisplayAnswerTime (the thread, still waiting, ends with the program).
+constexpr std::chrono::seconds kDisplayAnswerTime{5};
+
 bool XDisplayOpens(const std::string& display) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool opens = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return opens;
+  struct TAttempt {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Opens = false;
+  };
+  auto attempt = std::make_shared<TAttempt>();
+  std::thread([attempt, display] {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool opens = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    const std::lock_guard<std::mutex> lock(attempt->Lock);
+    attempt->Finished = true;
+    attempt->Opens = opens;
+    attempt->Done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(attempt->Lock);
+  return attempt->Done.wait_for(lock, kDisplayAnswerTime, [&attempt] { return attempt->Finished; }) && attempt->Opens;
 }
 
 // What the start guard keeps back.
@@ -189,6 +213,30 @@ std::string DropInvalidScaleFactor() {
   const std::string message = std::string("ignoring ") + name + "=\"" + value + "\": not a number from 0.25 to 8";
   unsetenv(name);
   return message;
+}
+
+std::vector<std::string> DropInvalidScreenScaleFactors() {
+  const char* name = "QT_SCREEN_SCALE_FACTORS";
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  // Read as Qt reads it: entries split at ';', each a factor or screen=factor (the name up
+  // to the last '='), plain factors counted by their place for the screens in order. An
+  // entry that is not a number from 0.25 to 8 becomes factor 1 at its place, so the
+  // entries after it still stand for the same screens; empty entries are left as they are.
+  std::vector<std::string> messages;
+  QStringList entries = QString::fromLocal8Bit(value).split(QLatin1Char(';'));
+  for (QString& entry : entries) {
+    if (entry.trimmed().isEmpty()) continue;
+    const qsizetype equals = entry.lastIndexOf(QLatin1Char('='));
+    bool number = false;
+    const double factor = entry.mid(equals + 1).toDouble(&number);
+    if (number && factor >= kMinScaleFactor && factor <= kMaxScaleFactor) continue;
+    messages.push_back(std::string("ignoring ") + name + " entry \"" + entry.toLocal8Bit().constData() +
+                       "\": not a number from 0.25 to 8");
+    entry = entry.left(equals + 1) + QLatin1Char('1');
+  }
+  if (!messages.empty()) setenv(name, entries.join(QLatin1Char(';')).toLocal8Bit().constData(), 1);
+  return messages;
 }
 
 TQtStartGuard::TQtStartGuard(const char* program) {

@@ -16,7 +16,8 @@ void PrepareQtEnvironment();
 
 // Why no display can be used, or an empty text when one can: no display named at all, or
 // an X display that cannot be opened (tried with a connection of its own when the X11
-// platform is the one Qt will take). Qt's own options in the command line count as Qt
+// platform is the one Qt will take; a display that has not answered within five seconds
+// counts as one that cannot be opened). Qt's own options in the command line count as Qt
 // counts them: -platform before QT_QPA_PLATFORM, -display before DISPLAY. Other platforms
 // are left to Qt; see TQtStartGuard.
 std::string DisplayProblem(int argc, char** argv);
@@ -28,6 +29,11 @@ std::string DisplayProblem(int argc, char** argv);
 constexpr double kMinScaleFactor = 0.25;
 constexpr double kMaxScaleFactor = 8;
 std::string DropInvalidScaleFactor();
+// The same for each entry of QT_SCREEN_SCALE_FACTORS (a factor, or screen=factor): an entry
+// whose factor is not a number from kMinScaleFactor to kMaxScaleFactor is set to factor 1
+// at its place in the list, which keeps the entries after it for the same screens; returns
+// one line for each such entry.
+std::vector<std::string> DropInvalidScreenScaleFactors();
 
 // Hold one while the QApplication is made: a fatal error of Qt meanwhile (a platform plugin
 // that cannot start) prints "<program>: cannot start: <Qt's reason>" without Qt's advice to

@@ -224,13 +224,21 @@ void TQtFormHandle::SyncFromWindow() {
   QRect outer;
   bool told = false;
   if (!MeasureFrame(metrics, outer, told)) {
-    // The time after a show counts from when the window is shown on the screen.
+    // The time after a show counts from when the window is shown on the screen: told once
+    // while it waits (a window that never comes on the screen, lying off a tiny screen, is
+    // not told at every turn of the loop, which would keep waking it) and once when it
+    // comes.
     QWindow* window = FWindow->windowHandle();
     if (FMapPending || (window && !window->isExposed())) {
-      Application->Reports().Post(TReport::WindowNotYetOnScreen(FForm, FPlatform.TickCount()));
+      if (!FNotOnScreenTold) Application->Reports().Post(TReport::WindowNotYetOnScreen(FForm, FPlatform.TickCount()));
+      FNotOnScreenTold = true;
       FReported = false;
     }
     return;
+  }
+  if (FNotOnScreenTold) {
+    FNotOnScreenTold = false;
+    Application->Reports().Post(TReport::WindowNotYetOnScreen(FForm, FPlatform.TickCount()));
   }
   // What was told before is not told again: the core looks at its last report again as
   // time passes.

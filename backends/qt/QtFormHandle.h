@@ -114,6 +114,8 @@ class TQtFormHandle : public TQtWindowHandle, public IFormHandle {
   TRect FReportedOuter;
   TFrameMetrics FReportedFrame;
   bool FReportedTold = false;
+  // The window has been reported not on the screen yet, and has not come on it since.
+  bool FNotOnScreenTold = false;
   // Shown, and not yet mapped anew by the window system; and, for a window shown again
   // before Qt heard that it was hidden, that notice is still to come.
   bool FMapPending = false;

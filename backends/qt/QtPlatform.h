@@ -48,6 +48,7 @@ class TQtPlatform : public IPlatform {
   TSize DesktopSize() override;
   std::vector<TMonitor> Monitors() override;
   TPoint CursorPos() override;
+  void AskCursor(unsigned token) override;
   TFrameMetrics DefaultFrameMetrics(TFormBorderStyle style, bool hasMenu) override;
   std::unique_ptr<IFormHandle> CreateFormHandle(TCustomForm* form) override;
   bool WindowOnScreen() override;
@@ -119,6 +120,9 @@ class TQtPlatform : public IPlatform {
   bool IsFormWindow(QObject* object) const;
   bool FilterEvent(QObject* watched, QEvent* event);
   void CheckMouseLeft();
+  // The core's questions where the cursor is, answered in the order of the X server's
+  // events (QtInput.cpp).
+  class TCursorQuestions;
   void FocusMoved(QWidget* now);
   // Screens that come, go or change their size are reported to the core once the window
   // system has told all of it (one queued report per burst of Qt's screen signals).
@@ -140,6 +144,7 @@ class TQtPlatform : public IPlatform {
   bool FWakePending = false;
   bool FScreensChangePending = false;
   std::unique_ptr<QAbstractNativeEventFilter> FScreenEvents;
+  std::unique_ptr<QAbstractNativeEventFilter> FCursorQuestions;  // a TCursorQuestions
   std::string FProgramName = "Settings";
   bool FErrorOnStderr = false;
   bool FQuitRequested = false;

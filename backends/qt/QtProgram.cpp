@@ -18,6 +18,7 @@ int RunQtProgram(const char* name, int argc, char** argv, const std::function<vo
   }
   const std::string scaleProblem = DropInvalidScaleFactor();
   if (!scaleProblem.empty()) std::fprintf(stderr, "%s: %s\n", name, scaleProblem.c_str());
+  for (const std::string& problem : DropInvalidScreenScaleFactors()) std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
   TQtStartGuard startGuard(name);
   QApplication app(argc, argv);
   startGuard.Release();

@@ -179,6 +179,53 @@ TEST(PopupGroupStates, TransitionsOfTheStatesTable) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A busy loop
+
+// The loop is busy elsewhere while the user clicks a marker and moves on: the click and the
+// move wait in the window system's queue while the loop still turns (its idle moments come
+// and go). The marker is left only after the click is taken, so the popup never hides and
+// stays pinned; where the cursor is unknown (a box was open before), the question waits
+// behind the click too.
+TEST(PopupGroupStates, AClickThenAMoveAwayTakenLateStillPinThePopup) {
+  for (const bool boxBefore : {false, true}) {
+    SCOPED_TRACE(boxBefore ? "a box was open before" : "the cursor known");
+    MainScene s;
+    const TGroup g = s.Mode();
+    s.Ui.MoveToCentre(g.A);
+    TPopupForm* popup = MainScene::PopupOf(g);
+    ASSERT_TRUE(popup && popup->Visible());
+    if (boxBefore) Application->MessageBox("Text", "Caption", MB_OK);
+    s.Ui.HoldReports();
+    s.Ui.ClickControl(g.A);
+    s.MoveAway();
+    s.Ui.ProcessMessages();
+    EXPECT_TRUE(popup->Visible()) << "hidden before the click was taken";
+    EXPECT_TRUE(g.A->Lit());
+    s.Ui.ReleaseReports();
+    ExpectState(g, TGroupState::Pinned);
+    EXPECT_TRUE(s.Ui.Errors().empty());
+  }
+}
+
+// The user leaves a pinned popup's marker, closes the popup with its close box and comes
+// back onto the marker, all taken in one turn of the busy loop: the leave comes before the
+// close and the enter after it, so the popup shows again.
+TEST(PopupGroupStates, OffAMarkerClosedAndBackInOneTurnShowsThePopupAgain) {
+  MainScene s;
+  const TGroup g = s.Mode();
+  s.Ui.ClickControl(g.A);
+  TPopupForm* popup = MainScene::PopupOf(g);
+  ASSERT_TRUE(popup && popup->Visible());
+  s.Ui.HoldReports();
+  s.MoveAway();
+  s.Ui.CloseBox(popup);
+  s.Ui.MoveToCentre(g.A);
+  s.Ui.ReleaseReports();
+  ExpectState(g, TGroupState::Shown);
+  EXPECT_TRUE(s.Ui.Errors().empty());
+}
+
+// ---------------------------------------------------------------------------------------
 // Menus
 
 TEST_F(PopupGroups, TheFirstPaintAddsTheSettingsAndOptionsMenus) {

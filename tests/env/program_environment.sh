@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program against a failing or bare environment, and its command line:
 #   * no display named, an X display that cannot be opened (named by DISPLAY or by Qt's own
-#     -display option): one line on stderr beginning with the command's name, status 2, no
-#     crash;
+#     -display option), one that takes the connection and never answers: one line on stderr
+#     beginning with the command's name, status 2, no crash, no hang;
 #   * a Qt platform that cannot start (by QT_QPA_PLATFORM or Qt's -platform option): status
 #     2, Qt's reason without its advice to reinstall, then Qt's own lines (the plugin it
 #     could not find, the platforms there are);
@@ -15,8 +15,12 @@
 #     gets a TMPDIR of its own, which must stay empty);
 #   * under Xvfb, a QT_SCALE_FACTOR that is not a number from 0.25 to 8 (not positive,
 #     absurdly large or small, not a number) is ignored with one line on stderr and the
-#     window shows; arguments the program does not know are ignored, and
-#     Qt's -display option names the display.
+#     window shows, and so is each such entry of QT_SCREEN_SCALE_FACTORS (a plain factor,
+#     or screen=factor for Xvfb's screen, which is named "screen"); arguments the program
+#     does not know are ignored, and Qt's -display option names the display;
+#   * on a screen of 1 x 1 pixels (where openbox gives up) the window shows too;
+#   * in every run under Xvfb the program then idles without turning its loop (more than
+#     0.15 s of CPU time in two seconds of nothing to do would be a loop running on its own).
 # Usage: program_environment.sh <Settings executable> <version>
 set -u
 exe=$1
@@ -26,9 +30,11 @@ name=corvel2-settings
 fail=0
 work=$(mktemp -d)
 app_pid=
+silent_pid=
 . "$(dirname "$0")/../support/xvfb.sh"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null
   stop_xvfb
   rm -rf "$work"
 }
@@ -110,6 +116,37 @@ expect_refusal "malformed X display name" 'cannot open the X display "nowhere"' 
 expect_refusal "X platform chosen without a display" "no X display named" "${base[@]}" QT_QPA_PLATFORM=xcb
 expect_refusal "X display named by -display not running" 'cannot open the X display ":32766"' "${base[@]}" -- -display :32766
 expect_refusal "-display before DISPLAY" 'cannot open the X display ":32766"' "${base[@]}" DISPLAY=:32767 -- -display :32766
+# A display that takes the connection and never answers: a socket bound to the name X
+# clients try first for a display number no server has (the abstract socket
+# "/tmp/.X11-unix/X<number>"), which accepts and never reads.
+if command -v python3 >/dev/null; then
+  python3 -c '
+import os, socket, sys
+for number in range(32000, 31000, -1):
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        server.bind("\0/tmp/.X11-unix/X%d" % number)
+    except OSError:
+        continue
+    server.listen(16)
+    print(os.getpid(), number, flush=True)
+    break
+held = []
+while True:
+    held.append(server.accept()[0])
+' >"$work/silent" &
+  for _ in $(seq 100); do
+    [ -s "$work/silent" ] && break
+    sleep 0.1
+  done
+  read -r silent_pid silent_number <"$work/silent"
+  expect_refusal "X display that never answers" "cannot open the X display \":$silent_number\"" "${base[@]}" \
+    DISPLAY=":$silent_number"
+  kill "$silent_pid" 2>/dev/null
+  silent_pid=
+else
+  echo "python3 missing: the display that never answers is skipped"
+fi
 # Given a runtime directory: without one, the Wayland client library says so on stderr
 # before the program's first line.
 expect_cannot_start "Wayland display not running" 'qt.qpa.plugin: ' "${base[@]}" XDG_RUNTIME_DIR="$work" \
@@ -180,6 +217,14 @@ else
   echo "ok   nothing written under TMPDIR (no runtime directory made)"
 fi
 
+# The CPU time a process has used so far, in clock ticks (user and system).
+cpu_ticks() {
+  local fields
+  read -r -a fields <"/proc/$1/stat" || { echo 0; return; }
+  # The command's name (field 2) has no spaces here; utime and stime are fields 14 and 15.
+  echo $((fields[13] + fields[14]))
+}
+
 # expect_runs <what> <the program's line on stderr, "" for none> <variables...> [-- <program arguments...>]:
 # the main window shows and the program still runs then; the program says on stderr exactly
 # the line given (Qt's own warnings aside).
@@ -187,18 +232,27 @@ expect_runs() {
   local what=$1 expected=$2
   shift 2
   run_split "$@"
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u QT_SCALE_FACTOR -u DISPLAY HOME="$work/home" \
-    "${env_args[@]}" "$exe" "${prog_args[@]}" >"$work/app.out" 2>"$work/app.err" &
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u DISPLAY \
+    HOME="$work/home" "${env_args[@]}" "$exe" "${prog_args[@]}" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
-  local shown=yes running=yes said
+  local shown=yes running=yes idle=yes said used
+  wait_for_display
   DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name '^Setup$' >/dev/null || shown=no
+  if [ $shown = yes ]; then
+    # Once the help window has opened, two seconds of nothing to do.
+    sleep 2
+    used=$(cpu_ticks "$app_pid")
+    sleep 2
+    used=$(($(cpu_ticks "$app_pid") - used))
+    [ "$used" -le $(($(getconf CLK_TCK) * 15 / 100)) ] || idle="no ($used ticks of CPU time in 2 s)"
+  fi
   kill -0 "$app_pid" 2>/dev/null || running=no
   kill "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null
   app_pid=
   said=$(grep "^$name: " "$work/app.err")
-  if [ $shown = no ] || [ $running = no ] || [ "$said" != "$expected" ]; then
-    echo "FAIL $what: window shown: $shown, still running: $running, stderr:"
+  if [ $shown = no ] || [ $running = no ] || [ "$idle" != yes ] || [ "$said" != "$expected" ]; then
+    echo "FAIL $what: window shown: $shown, still running: $running, idle: $idle, stderr:"
     cat "$work/app.err"
     fail=1
   else
@@ -210,6 +264,19 @@ for factor in 0 -1 two 1e9 1e-300 100 0.2; do
   expect_runs "QT_SCALE_FACTOR=$factor" "$name: ignoring QT_SCALE_FACTOR=\"$factor\": not a number from 0.25 to 8" \
     DISPLAY="$display" QT_SCALE_FACTOR=$factor
 done
+for factors in 1e9 1e-9 screen=1e9 screen=1e-9; do
+  expect_runs "QT_SCREEN_SCALE_FACTORS=$factors" \
+    "$name: ignoring QT_SCREEN_SCALE_FACTORS entry \"$factors\": not a number from 0.25 to 8" \
+    DISPLAY="$display" QT_SCREEN_SCALE_FACTORS=$factors
+done
+expect_runs "QT_SCREEN_SCALE_FACTORS=1.25;screen=2" "" DISPLAY="$display" "QT_SCREEN_SCALE_FACTORS=1.25;screen=2"
 expect_runs "QT_SCALE_FACTOR=1.25, unknown arguments" "" DISPLAY="$display" QT_SCALE_FACTOR=1.25 -- --frobnicate extra
 expect_runs "-display without DISPLAY" "" -- -display "$display"
+
+stop_xvfb
+mkdir -p "$work/tiny"
+start_xvfb "$work/tiny" 1x1 || exit 1
+display=$XVFB_DISPLAY
+command -v openbox >/dev/null && start_openbox "$work/tiny"
+expect_runs "a screen of 1 x 1 pixels" "" DISPLAY="$display"
 exit $fail

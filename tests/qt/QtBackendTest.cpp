@@ -2,6 +2,7 @@
 // says, and the user's actions reach the core through its entry points.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -642,6 +643,45 @@ TEST_F(QtBackend, ToolWindowsAndDialogsAskForACloseButtonOnly) {
     EXPECT_EQ(w->windowType() == Qt::Tool, !c.CloseOnly);
     delete form;
   }
+}
+
+}  // namespace
+
+namespace {
+
+QStringList gMessagesSeen;
+
+// An assistive technology that asks a text again and again for offsets past its end: Qt's
+// warning about each is passed on once, saying so, and other messages all pass.
+TEST(QtAccessibleText, AnOffsetPastTheEndIsWarnedAboutOnce) {
+  gMessagesSeen.clear();
+  const QtMessageHandler outer =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { gMessagesSeen << text; });
+  {
+    TQtPlatform platform;
+    InitializeToolkit(&platform);
+    auto* form = new TForm(Application);
+    form->SetBounds(10, 10, 300, 200);
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetReadOnly(true);
+    memo->Lines().Add("Three words here");
+    form->Show();
+    QAccessibleInterface* object = QAccessible::queryAccessibleInterface(NativeWidget(memo));
+    ASSERT_TRUE(object && object->textInterface());
+    for (int i = 0; i < 50; ++i) {
+      int start = 0, end = 0;
+      object->textInterface()->textAtOffset(1000 + i, QAccessible::WordBoundary, &start, &end);
+      object->textInterface()->characterRect(2000 + i);
+    }
+    qWarning("another warning");
+    FinalizeToolkit();
+  }
+  qInstallMessageHandler(outer);
+  const QStringList offsets = gMessagesSeen.filter(QStringLiteral("out of range"));
+  ASSERT_EQ(offsets.size(), 1) << gMessagesSeen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(offsets.front().contains(QLatin1String("said once")));
+  EXPECT_TRUE(gMessagesSeen.contains(QStringLiteral("another warning")));
 }
 
 }  // namespace

@@ -165,10 +165,12 @@ TEST_F(InputFixture, MovesAloneChangeNothingUntilTheIdleMoment) {
   EXPECT_EQ(Application->MouseControl(), a);
 }
 
-// The idle moment tracks the point the backend has just reported; the window system is
-// asked for the cursor only when nothing has been reported since (a cursor that moves on
-// unreported shows which of the two was used).
-TEST_F(InputFixture, IdleTracksTheReportedPointAndAsksForTheCursorOnlyWithoutAReport) {
+// The idle moment tracks the point the reports taken so far tell, never the window
+// system's present answer, which may be ahead of reports still on their way (a cursor that
+// moves on unreported shows which of the two was used). Only where the reports tell
+// nothing (a modal box was open) is the platform asked, once, and its answer is a report
+// of its own: taken at a later turn, and dropped when a box opened since the question.
+TEST_F(InputFixture, IdleTracksTheReportedPointAndAsksForTheCursorOnlyAfterABox) {
   const TPoint overA = THeadlessPlatform::ScreenPoint(form, 20, 20);
   const TPoint overB = THeadlessPlatform::ScreenPoint(form, 80, 80);
   ui.SetCursorPos(overA);
@@ -177,17 +179,30 @@ TEST_F(InputFixture, IdleTracksTheReportedPointAndAsksForTheCursorOnlyWithoutARe
   Application->Idle();
   EXPECT_EQ(log, (TLog{"a.enter w0 l0"}));
   Forget();
-  Application->Idle();  // nothing reported since: the window system is asked
-  EXPECT_EQ(log, (TLog{"a.leave w0 l0", "b.enter w0 l0"}));
-  Forget();
-  // A report, then a message box: the cursor moves unreported while the box is open, so
-  // the report is old news once it closes.
-  ui.SetCursorPos(overA);
-  Application->MouseMoved(nullptr, overA);
+  ui.CountCrossings(true);
+  Application->Idle();  // nothing reported since: still over a
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ui.Crossings().Down.count("CursorPos") + ui.Crossings().Down.count("AskCursor"), 0u);
+
+  // The cursor moves on unreported while a box is open: once it closes, what the reports
+  // told is old news.
   ui.SetWhileModal([&](const THeadlessMessageBox&) { ui.SetCursorPos(overB); });
   Application->MessageBox("Text", "Caption", MB_OK);
+  Application->Idle();  // asks
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ui.Crossings().Down.at("AskCursor"), 1);
+  // Another box before the answer is taken: that answer is old news too.
+  ui.SetWhileModal([&](const THeadlessMessageBox&) { ui.SetCursorPos(overA); });
+  Application->MessageBox("Text", "Caption", MB_OK);
+  ui.SetCursorPos(overB);
+  Application->Idle();  // drops the first answer, asks again
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ui.Crossings().Down.at("AskCursor"), 2);
+  ui.SetCursorPos(overA);  // moves on after the question: the answer tells where it was asked
   Application->Idle();
-  EXPECT_TRUE(log.empty());  // still over b
+  EXPECT_EQ(log, (TLog{"a.leave w0 l0", "b.enter w0 l0"}));
+  EXPECT_EQ(ui.Crossings().Down.at("AskCursor"), 2);
+  EXPECT_EQ(ui.Crossings().Down.count("CursorPos"), 0u);
 }
 
 TEST_F(InputFixture, NotificationsOfChildrenReachWindowedParents) {

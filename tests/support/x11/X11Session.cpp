@@ -143,7 +143,7 @@ TX11Session::TX11Session(int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) return;
   FServer = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
                   {}, -1, fds[1]);
   close(fds[1]);
   std::string number;
