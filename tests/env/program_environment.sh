@@ -20,7 +20,8 @@
 #     does not know are ignored, and Qt's -display option names the display;
 #   * on a screen of 1 x 1 pixels (where openbox gives up) the window shows too;
 #   * in every run under Xvfb the program then idles without turning its loop (more than
-#     0.15 s of CPU time in two seconds of nothing to do would be a loop running on its own).
+#     0.5 s of CPU time in two seconds of nothing to do would be a loop running on its own:
+#     the loops seen turned at more than half a core; the margin is for a loaded machine).
 # Usage: program_environment.sh <Settings executable> <version>
 set -u
 exe=$1
@@ -244,7 +245,7 @@ expect_runs() {
     used=$(cpu_ticks "$app_pid")
     sleep 2
     used=$(($(cpu_ticks "$app_pid") - used))
-    [ "$used" -le $(($(getconf CLK_TCK) * 15 / 100)) ] || idle="no ($used ticks of CPU time in 2 s)"
+    [ "$used" -le $(($(getconf CLK_TCK) * 50 / 100)) ] || idle="no ($used ticks of CPU time in 2 s)"
   fi
   kill -0 "$app_pid" 2>/dev/null || running=no
   kill "$app_pid" 2>/dev/null
