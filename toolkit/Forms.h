@@ -355,6 +355,7 @@ class TApplication : public TComponent {
   bool TimerRunning(HWND hwnd, std::uintptr_t id) const { return FQueue.TimerRunning(hwnd, id); }
 
   // ---- state the core keeps for input: the input routing (TInputRouter) ----------------
+  TInputRouter& Input() { return FInput; }
   TControl* CaptureControl() const { return FInput.CaptureControl(); }
   void SetCaptureControl(TControl* control) { FInput.SetCaptureControl(control); }
   // The control the mouse is over, as of the last idle moment.
